@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+std::filesystem::path AssetsNextToBinary() {
+    std::error_code ec;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("assets") : binary.parent_path() / "assets";
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
+        return std::filesystem::path(xdg) / "rexrifles";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "rexrifles";
+}
+
+int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
+    CLI::App app{"Rex & Rifles: buy soldiers and dinosaurs, merge them, send them to battle."};
+    std::string dataDir;
+    std::string assetsDir;
+    std::string script;
+    std::string screenshot;
+    app.add_option("--data-dir", dataDir, "folder of the save and the analytics log");
+    app.add_option("--assets", assetsDir, "folder of the game's assets")->check(CLI::ExistingDirectory);
+    app.add_option("--lang", options.language, "system language name (English, ChineseSimplified, ...)");
+    app.add_option("--seed", options.seed, "seed of the game's random generator");
+    app.add_flag("--headless", options.headless, "run without a window, at a fixed step of 1/60 s");
+    app.add_option("--script", script, "headless: script of pointer events and commands (- for stdin)");
+    app.add_option("--frames", options.frames, "headless: frames to run before the script")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", screenshot, "headless: PNG of the last frame");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!options.headless && (!script.empty() || !screenshot.empty() || options.frames > 0)) {
+        std::cerr << "--script, --frames and --screenshot need --headless\n";
+        return 2;
+    }
+    options.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    options.assetsDir = assetsDir.empty() ? AssetsNextToBinary() : std::filesystem::path(assetsDir);
+    if (!script.empty()) options.script = script;
+    if (!screenshot.empty()) options.screenshot = screenshot;
+    return -1;
+}

@@ -1,0 +1,54 @@
+#include "app/HeadlessHost.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/ScriptRunner.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+std::string ReadScript(const std::filesystem::path& file) {
+    std::ostringstream text;
+    if (file == "-") {
+        text << std::cin.rdbuf();
+        return text.str();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(file.string() + ": cannot read the script");
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(const LaunchOptions& options) : session_(options) {}
+
+void HeadlessHost::Advance(int frames) {
+    for (int i = 0; i < frames; ++i) session_.Step(kFrameSeconds);
+}
+
+bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
+    if (!drawer_) drawer_ = std::make_unique<FrameDrawer>(platform::Renderer::CreateHeadless(720, 1280));
+    drawer_->Draw();
+    return drawer_->Output().SavePng(file);
+}
+
+int RunHeadless(const LaunchOptions& options) {
+    // The script is checked whole before the game starts, so a bad line exits 2 untouched.
+    std::optional<Script> script;
+    if (options.script) script = Script::Parse(options.script->string(), ReadScript(*options.script));
+    HeadlessHost host(options);
+    host.Advance(options.frames);
+    int result = 0;
+    if (script) result = ScriptRunner(host, std::cout).Run(*script);
+    if (result == 0 && options.screenshot && !host.Screenshot(*options.screenshot)) {
+        platform::Log::Error("could not write the screenshot " + options.screenshot->string());
+        return 1;
+    }
+    return result;
+}

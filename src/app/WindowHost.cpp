@@ -1,0 +1,42 @@
+#include "app/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "app/FrameDrawer.h"
+#include "app/GameSession.h"
+#include "platform/SystemInfo.h"
+
+namespace {
+
+// A long stall (a dragged window, a debugger) must not become one giant game step.
+constexpr float kLongestStep = 0.1f;
+
+bool WantsQuit(const SDL_Event& event) {
+    return event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
+}
+
+}  // namespace
+
+int RunWindow(const LaunchOptions& options) {
+    GameSession session(options);
+    platform::SystemInfo::SetCanOpenUrls(true);
+    auto window = platform::Renderer::CreateWindow("Rex & Rifles", 540, 960);
+    if (!window) return 1;
+    FrameDrawer drawer(std::move(window));
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (bool running = true; running;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (WantsQuit(event)) running = false;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float seconds = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last = now;
+        session.Step(std::min(seconds, kLongestStep));
+        drawer.Draw();
+        drawer.Output().EndFrame();
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessHost.h"
+#include "app/Script.h"
+#include "app/WindowHost.h"
+#include "platform/JsonReader.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+
+int main(int argc, char** argv) {
+    LaunchOptions options;
+    if (const int parsed = ParseCommandLine(argc, argv, options); parsed >= 0) return parsed;
+    try {
+        return options.headless ? RunHeadless(options) : RunWindow(options);
+    } catch (const ScriptError& e) {
+        platform::Log::Error(e.what());
+        return 2;
+    } catch (const platform::DataError& e) {
+        platform::Log::Error(e.what());
+        return 2;
+    } catch (const platform::StoreError& e) {
+        platform::Log::Error(e.what());
+        return 1;
+    }
+}

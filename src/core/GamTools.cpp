@@ -1,0 +1,259 @@
+#include "core/GamTools.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+
+#include "core/GameData.h"
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+
+namespace {
+
+template <typename Unit>
+bool HoldsAt(const std::vector<Unit>& units, size_t index, std::string_view name) {
+    return index < units.size() && units[index].Name == name;
+}
+
+template <typename Unit>
+bool HoldsName(const std::vector<Unit>& units, std::string_view name) {
+    return std::any_of(units.begin(), units.end(), [name](const Unit& unit) { return unit.Name == name; });
+}
+
+template <typename Unit>
+std::optional<std::string> NextName(const std::vector<Unit>& units, std::string_view name) {
+    for (size_t i = 0; i + 1 < units.size(); ++i) {
+        if (units[i].Name == name) {
+            return units[i + 1].Name;
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Unit>
+void IndexList(std::vector<Unit>& units, std::string_view listName,
+               std::map<std::string, ObjBaseData*, std::less<>>& index) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        units[i].Level = static_cast<int32_t>(i);
+        if (!index.emplace(units[i].Name, &units[i]).second) {
+            const std::string field = std::string(listName) + "[" + std::to_string(i) + "].Name";
+            throw platform::DataError(GameData::PDItemDataPath, field, "'" + units[i].Name + "' names two units");
+        }
+    }
+}
+
+// The layout's unit for a placement, or none for a Null placement or one past its list.
+const ObjBaseData* PlacedUnit(const Leveldata& placement, const PDItemData& catalogue) {
+    ItemEnum kind = ItemEnum::Null;
+    ParseItemEnum(placement.ObjEnum, kind);
+    const size_t place = static_cast<size_t>(placement.ObjIndex) - 1;
+    if (kind == ItemEnum::Person && place < catalogue.Person.size()) {
+        return &catalogue.Person[place];
+    }
+    if (kind == ItemEnum::Dinosaur && place < catalogue.Dinosaur.size()) {
+        return &catalogue.Dinosaur[place];
+    }
+    return nullptr;
+}
+
+template <typename Matches>
+platform::SceneObject* FindDepthFirst(const platform::SceneObject& base, const Matches& matches) {
+    for (const auto& child : base.Children()) {
+        if (matches(*child)) {
+            return child.get();
+        }
+        if (platform::SceneObject* found = FindDepthFirst(*child, matches)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Matches>
+platform::SceneObject* FindBelow(platform::SceneObject& base, std::string_view how, std::string_view wanted,
+                                 const Matches& matches) {
+    platform::SceneObject* found = FindDepthFirst(base, matches);
+    if (!found) {
+        platform::Log::Warning("GamTools: no child " + std::string(how) + " '" + std::string(wanted) + "' below '" +
+                               base.Name() + "'");
+    }
+    return found;
+}
+
+std::pair<ItemEnum, std::optional<std::string>> EmptyCell() { return {ItemEnum::Null, std::nullopt}; }
+
+}  // namespace
+
+std::string GamTools::PlayerItemDataEnumKey(int index) { return "PlayerItemDataEnum" + std::to_string(index); }
+
+std::string GamTools::PlayerItemDataNameKey(int index) { return "PlayerItemDataName" + std::to_string(index); }
+
+std::string GamTools::UnlockKey(std::string_view name) { return "Unlock" + std::string(name); }
+
+void GamTools::BindStore(platform::KeyValueStore* store) { store_ = store; }
+
+void GamTools::BindData(PDItemData* catalogue, const LevelSceneData* layouts, const SceneData* economy) {
+    catalogue_ = catalogue;
+    layouts_ = layouts;
+    economy_ = economy;
+    keyValueData.clear();
+}
+
+platform::KeyValueStore& GamTools::Store() {
+    assert(store_ && "GamTools used before BindStore");
+    return *store_;
+}
+
+const PDItemData& GamTools::Catalogue() {
+    assert(catalogue_ && "GamTools used before BindData");
+    return *catalogue_;
+}
+
+const SceneData& GamTools::Economy() {
+    assert(economy_ && "GamTools used before BindData");
+    return *economy_;
+}
+
+void GamTools::BuildNameIndex() {
+    assert(catalogue_ && "GamTools used before BindData");
+    keyValueData.clear();
+    IndexList(catalogue_->Person, "Person", keyValueData);
+    IndexList(catalogue_->Dinosaur, "Dinosaur", keyValueData);
+}
+
+ItemEnum GamTools::GetObjEnum(std::string_view name) {
+    const auto entry = keyValueData.find(name);
+    if (entry != keyValueData.end()) {
+        const auto level = static_cast<size_t>(entry->second->Level);
+        if (HoldsAt(Catalogue().Person, level, name)) {
+            return ItemEnum::Person;
+        }
+        if (HoldsAt(Catalogue().Dinosaur, level, name)) {
+            return ItemEnum::Dinosaur;
+        }
+    }
+    platform::Log::Warning("!!!!没有这个名字的OBJ！！！！");
+    return ItemEnum::Null;
+}
+
+std::optional<std::string> GamTools::GetUpGradeObjName(std::string_view Name) {
+    switch (GetObjEnum(Name)) {
+        case ItemEnum::Person: return NextName(Catalogue().Person, Name);
+        case ItemEnum::Dinosaur: return NextName(Catalogue().Dinosaur, Name);
+        case ItemEnum::Null: break;
+    }
+    return std::nullopt;
+}
+
+std::map<int, std::string> GamTools::GetAISceneItemData(int level) {
+    assert(layouts_ && "GamTools used before BindData");
+    std::map<int, std::string> layout;
+    if (level < 0 || static_cast<size_t>(level) >= layouts_->LevelSceneDataInfo.size()) {
+        platform::Log::Error("GamTools: no computer layout for level index " + std::to_string(level));
+        return layout;
+    }
+    for (const Leveldata& placement : layouts_->LevelSceneDataInfo[static_cast<size_t>(level)]) {
+        if (const ObjBaseData* unit = PlacedUnit(placement, Catalogue())) {
+            layout.emplace(placement.PosIndex - 1, unit->Name);
+        }
+    }
+    return layout;
+}
+
+int GamTools::Level() {
+    const int levels = static_cast<int>(Economy().LevelCoinDatainfo.size());
+    return std::max(1, std::min(Store().GetInt(NowLevelKey, 1), levels));
+}
+
+void GamTools::SetLevel(int level) { Store().SetInt(NowLevelKey, level); }
+
+int GamTools::Coin() { return Store().GetInt(CoinKey, 0); }
+
+void GamTools::SetCoinValue(int coins) {
+    Store().SetInt(CoinKey, coins);
+    NotifyCoinChanged();
+}
+
+int GamTools::GetTextCoin() { return std::min(Coin(), TextCoinCap); }
+
+bool GamTools::SetCoin(int v) {
+    const int64_t sum = int64_t{Coin()} + v;
+    if (sum < 0 || sum > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    SetCoinValue(static_cast<int>(sum));
+    return true;
+}
+
+int GamTools::ShopPersonCoin() { return PriceAt(ShopPersonIndexKey); }
+
+void GamTools::AddShopPersonCoin(int n) { AdvancePriceIndex(ShopPersonIndexKey, n); }
+
+int GamTools::ShopDinosaurCoin() { return PriceAt(ShopDinosaurIndexKey); }
+
+void GamTools::AddShopDinosaurCoin(int n) { AdvancePriceIndex(ShopDinosaurIndexKey, n); }
+
+// Past the end of the list the last price repeats.
+int GamTools::PriceAt(std::string_view indexKey) {
+    const std::vector<int32_t>& prices = Economy().ShopPDCoinDatainfo;
+    assert(!prices.empty() && "economy tables bound without a price");
+    const int last = static_cast<int>(prices.size()) - 1;
+    return prices[static_cast<size_t>(std::clamp(Store().GetInt(indexKey, 0), 0, last))];
+}
+
+void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
+    Store().SetInt(indexKey, Store().GetInt(indexKey, 0) + n);
+    NotifyCoinChanged();
+}
+
+void GamTools::SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name) {
+    Store().SetString(PlayerItemDataEnumKey(index), std::string(ItemEnumName(kind)));
+    if (name && name->empty()) {
+        name.reset();
+    }
+    Store().SetString(PlayerItemDataNameKey(index), std::move(name));
+}
+
+std::pair<ItemEnum, std::optional<std::string>> GamTools::GetPlayerItemData(int index) {
+    const std::optional<std::string> kindText =
+        Store().GetString(PlayerItemDataEnumKey(index), std::string(ItemEnumName(ItemEnum::Null)));
+    ItemEnum kind = ItemEnum::Null;
+    if (!kindText || !ParseItemEnum(*kindText, kind)) {
+        platform::Log::Warning("GamTools: saved cell " + std::to_string(index) + " has kind '" +
+                               kindText.value_or("") + "', which is no kind name; the cell reads as empty");
+        return EmptyCell();
+    }
+    if (kind == ItemEnum::Null) {
+        return EmptyCell();
+    }
+    std::optional<std::string> name = Store().GetString(PlayerItemDataNameKey(index), std::nullopt);
+    if (!name || !CatalogueHolds(kind, *name)) {
+        platform::Log::Warning("GamTools: saved cell " + std::to_string(index) + " holds '" + name.value_or("") +
+                               "', which is no " + std::string(ItemEnumName(kind)) +
+                               " of the catalogue; the cell reads as empty");
+        return EmptyCell();
+    }
+    return {kind, std::move(name)};
+}
+
+bool GamTools::CatalogueHolds(ItemEnum kind, std::string_view name) {
+    return kind == ItemEnum::Person ? HoldsName(Catalogue().Person, name) : HoldsName(Catalogue().Dinosaur, name);
+}
+
+// Handlers added while the list runs wait for the next change.
+void GamTools::NotifyCoinChanged() {
+    const size_t count = updataCoin.size();
+    for (size_t i = 0; i < count; ++i) {
+        updataCoin[i]();
+    }
+}
+
+platform::SceneObject* GamTools::FindChild(platform::SceneObject& base, std::string_view name) {
+    return FindBelow(base, "named", name, [name](const platform::SceneObject& child) { return child.Name() == name; });
+}
+
+platform::SceneObject* GamTools::FindChildTag(platform::SceneObject& base, std::string_view Tag) {
+    return FindBelow(base, "tagged", Tag, [Tag](const platform::SceneObject& child) { return child.Tag() == Tag; });
+}

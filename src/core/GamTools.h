@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ItemEnum.h"
+#include "core/LevelSceneData.h"
+#include "core/ObjBaseData.h"
+#include "core/PDItemData.h"
+#include "core/SceneData.h"
+#include "platform/KeyValueStore.h"
+
+namespace platform {
+class SceneObject;
+}  // namespace platform
+
+// The game's static tools: the player's progress in the store, the name index over the
+// catalogue and its lookups, and scene searches. Nothing is cached: every read asks the store.
+class GamTools {
+public:
+    static constexpr std::string_view NowLevelKey = "NowLevel";
+    static constexpr std::string_view CoinKey = "Coin";
+    static constexpr std::string_view ShopPersonIndexKey = "ShopPersonIndex";
+    static constexpr std::string_view ShopDinosaurIndexKey = "ShopDinosaurIndex";
+    static constexpr std::string_view FirstTimeKey = "FirstTime";
+    static constexpr std::string_view GuideKey = "Guide";
+    static constexpr std::string_view GuidePlanKey = "GuidePlan";
+    static constexpr std::string_view IsOnceOpenGameKey = "IsOnceOpenGame";
+    static std::string PlayerItemDataEnumKey(int index);
+    static std::string PlayerItemDataNameKey(int index);
+    static std::string UnlockKey(std::string_view name);
+
+    // The coins as screens show them, at most this many.
+    static constexpr int TextCoinCap = 99999;
+
+    // Run in order after every change of the coins or of a price index.
+    static inline std::vector<std::function<void()>> updataCoin;
+    // Attack intervals are 1 / AttackSpeed seconds.
+    static constexpr float AttackSpeed = 1.0f;
+    // Unit name to its record inside the bound catalogue; valid after BuildNameIndex.
+    static inline std::map<std::string, ObjBaseData*, std::less<>> keyValueData;
+
+    // The store every progress operation reads and writes; none unbinds it.
+    static void BindStore(platform::KeyValueStore* store);
+    // The data the lookups and prices read. Clears the name index, which pointed into the
+    // previous catalogue.
+    static void BindData(PDItemData* catalogue, const LevelSceneData* layouts, const SceneData* economy);
+    static platform::KeyValueStore& Store();
+
+    // Numbers each unit's Level by its place in its list and indexes both lists by name.
+    static void BuildNameIndex();
+    // The kind of a unit name; Null, with a log line, for a name no record bears.
+    static ItemEnum GetObjEnum(std::string_view name);
+    // The unit two `Name` units merge into; none for the top level or an unknown name.
+    static std::optional<std::string> GetUpGradeObjName(std::string_view Name);
+    // The computer's layout of the 0-based layout index `level`: computer cell to unit name.
+    static std::map<int, std::string> GetAISceneItemData(int level);
+
+    // The current level, within 1 and the number of levels whatever is stored.
+    static int Level();
+    static void SetLevel(int level);
+    static int Coin();
+    // Stores the coins and notifies updataCoin.
+    static void SetCoinValue(int coins);
+    static int GetTextCoin();
+    // Adds `v` unless the coins would fall below zero or past the 32-bit range.
+    static bool SetCoin(int v);
+    // The current price of a soldier; Add advances its price index by `n` and notifies.
+    static int ShopPersonCoin();
+    static void AddShopPersonCoin(int n);
+    static int ShopDinosaurCoin();
+    static void AddShopDinosaurCoin(int n);
+
+    // Saves player cell `index`; an empty name is saved as no value.
+    static void SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name);
+    // Reads player cell `index`; a cell that cannot hold a catalogue unit reads as empty.
+    static std::pair<ItemEnum, std::optional<std::string>> GetPlayerItemData(int index);
+
+    // The first descendant of `base`, depth first in child order, with that name or tag.
+    static platform::SceneObject* FindChild(platform::SceneObject& base, std::string_view name);
+    static platform::SceneObject* FindChildTag(platform::SceneObject& base, std::string_view Tag);
+
+private:
+    static const PDItemData& Catalogue();
+    static const SceneData& Economy();
+    static int PriceAt(std::string_view indexKey);
+    static void AdvancePriceIndex(std::string_view indexKey, int n);
+    static bool CatalogueHolds(ItemEnum kind, std::string_view name);
+    static void NotifyCoinChanged();
+
+    static inline platform::KeyValueStore* store_ = nullptr;
+    static inline PDItemData* catalogue_ = nullptr;
+    static inline const LevelSceneData* layouts_ = nullptr;
+    static inline const SceneData* economy_ = nullptr;
+};

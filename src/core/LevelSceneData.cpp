@@ -1,0 +1,29 @@
+#include "core/LevelSceneData.h"
+
+#include <array>
+
+namespace {
+
+void RequireDistinctCells(const std::vector<Leveldata>& level, const platform::FieldPath& levelPath) {
+    std::array<bool, Leveldata::MaxPosIndex + 1> taken{};
+    for (size_t i = 0; i < level.size(); ++i) {
+        const int32_t cell = level[i].PosIndex;
+        if (taken[static_cast<size_t>(cell)]) {
+            levelPath.Index(i).Key("PosIndex").Fail("cell " + std::to_string(cell) + " is already taken in this level");
+        }
+        taken[static_cast<size_t>(cell)] = true;
+    }
+}
+
+}  // namespace
+
+LevelSceneData LevelSceneData::FromJson(const platform::Json& root, const platform::FieldPath& path) {
+    platform::RequireObject(root, path);
+    LevelSceneData data;
+    platform::ReadField(root, "LevelSceneDataInfo", data.LevelSceneDataInfo, path);
+    const platform::FieldPath levelsPath = path.Key("LevelSceneDataInfo");
+    for (size_t k = 0; k < data.LevelSceneDataInfo.size(); ++k) {
+        RequireDistinctCells(data.LevelSceneDataInfo[k], levelsPath.Index(k));
+    }
+    return data;
+}

@@ -1,0 +1,69 @@
+#include "core/VellGameManager.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/GamTools.h"
+#include "core/GameData.h"
+#include "platform/JsonReader.h"
+#include "platform/Resources.h"
+#include "platform/SystemInfo.h"
+
+namespace {
+
+constexpr std::string_view kStorePage = "https://play.google.com/store/apps/details?id=";
+
+std::string RequiredText(std::string_view resourcePath) {
+    auto text = platform::Resources::ReadText(resourcePath);
+    if (!text) throw platform::DataError(resourcePath, "(file)", "not found under the assets folder");
+    return *text;
+}
+
+bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~'; }
+
+std::string PercentEncode(std::string_view text) {
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (IsUnreserved(c)) {
+            encoded += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            encoded += escape;
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
+
+VellGameManager::VellGameManager() {
+    LoadJson();
+    LoadSceneData();
+    GameData::ValidateGameData(pDItemData, levelSceneData, sceneData);
+    ChooseLanguage();
+    GamTools::BindData(&pDItemData, &levelSceneData, &sceneData);
+}
+
+void VellGameManager::LoadJson() {
+    levelSceneData = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, RequiredText(GameData::LevelSceneDataPath));
+    pDItemData = GameData::LoadPDItemData(GameData::PDItemDataPath, RequiredText(GameData::PDItemDataPath));
+}
+
+void VellGameManager::LoadSceneData() {
+    sceneData = GameData::LoadSceneData(GameData::SceneDataPath, RequiredText(GameData::SceneDataPath));
+}
+
+void VellGameManager::ChooseLanguage() {
+    const std::string language = platform::SystemInfo::Language();
+    IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
+    LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
+}
+
+void VellGameManager::Init() {
+    // The screen root, analytics, ads and sound attach their start-up steps here as they land.
+}
+
+std::string VellGameManager::StoreAddress(std::string_view id) { return std::string(kStorePage) + PercentEncode(id); }
+
+void VellGameManager::OpenStore(std::string_view id) { platform::SystemInfo::OpenUrl(StoreAddress(id)); }

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/FrameClock.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/SceneObject.h"
+#include "platform/SequenceRunner.h"
+#include "platform/Tweener.h"
+
+namespace platform {
+
+// The running engine: the scene, the clock, the one random generator and the timed work.
+// One instance is current at a time; the game reaches it through Engine::Current().
+class Engine {
+public:
+    explicit Engine(uint32_t seed);
+    ~Engine();
+
+    static Engine& Current();
+    // The current engine, or none while there is none (during the last teardown).
+    static Engine* CurrentOrNull();
+    // Replaces the current engine with a fresh one (empty scene, clock at zero).
+    static Engine& Reset(uint32_t seed);
+
+    SceneObject& Root() { return *root_; }
+    FrameClock& Clock() { return clock_; }
+    Random& Rng() { return random_; }
+    Scheduler& DelayedCalls() { return scheduler_; }
+    SequenceRunner& Sequences() { return sequences_; }
+    Tweener& Tweens() { return tweens_; }
+
+    // One frame, in this fixed order: clock, pointer events, per-frame steps of active
+    // components (over a snapshot, so objects added during the pass start next frame),
+    // delayed calls, timed sequences, tweens.
+    void Step(float unscaledSeconds);
+
+private:
+    void UpdateComponents();
+
+    FrameClock clock_;
+    Random random_;
+    Scheduler scheduler_;
+    SequenceRunner sequences_;
+    Tweener tweens_;
+    std::unique_ptr<SceneObject> root_;
+    std::vector<uint64_t> updateIds_;
+    std::vector<Component*> updateList_;
+};
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A lock held by another connection is waited for this long before the write gives up.
+constexpr int kBusyTimeoutMs = 250;
+
+// FULL syncs the log on every commit: a process kill loses nothing even with NORMAL, but a
+// power cut right after a purchase would, and writes here are a few per player action.
+constexpr const char* kSetupSql =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=FULL;"
+    "CREATE TABLE IF NOT EXISTS kv("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  int_value INTEGER,"
+    "  text_value TEXT,"
+    "  CHECK (int_value IS NULL OR text_value IS NULL)"
+    ") WITHOUT ROWID;";
+
+// An integer row has int_value set; a string row has it NULL, and text_value NULL means
+// the string is stored as no value.
+constexpr const char* kSelectSql = "SELECT int_value, text_value FROM kv WHERE key = ?1";
+constexpr const char* kUpsertIntSql =
+    "INSERT INTO kv(key, int_value, text_value) VALUES(?1, ?2, NULL) "
+    "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, text_value = NULL";
+constexpr const char* kUpsertTextSql =
+    "INSERT INTO kv(key, int_value, text_value) VALUES(?1, NULL, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET int_value = NULL, text_value = excluded.text_value";
+
+enum class Stored { Absent, Integer, Text, NoValue, Failed };
+
+// Makes every missing folder of `folder`, owner-only, since saves are the player's own.
+void MakeFolder(const fs::path& folder) {
+    if (folder.empty() || fs::exists(folder)) {
+        return;
+    }
+    MakeFolder(folder.parent_path());
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+[[noreturn]] void ThrowOpenError(const fs::path& file, std::string_view step, std::string_view reason) {
+    throw StoreError("KeyValueStore: " + file.string() + ": " + std::string(step) + ": " + std::string(reason));
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const fs::path& file) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        ThrowOpenError(file, "cannot prepare statement", sqlite3_errmsg(db));
+    }
+    return statement;
+}
+
+// Leaves a statement ready for its next use, whichever way the caller returns.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ~ResetOnExit() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+// The bound text must outlive the step: callers clear bindings before they return.
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), nullptr);
+}
+
+Stored Lookup(sqlite3_stmt* select, std::string_view key) {
+    BindText(select, 1, key);
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_DONE) {
+        return Stored::Absent;
+    }
+    if (rc != SQLITE_ROW) {
+        return Stored::Failed;
+    }
+    if (sqlite3_column_type(select, 0) != SQLITE_NULL) {
+        return Stored::Integer;
+    }
+    return sqlite3_column_type(select, 1) == SQLITE_NULL ? Stored::NoValue : Stored::Text;
+}
+
+std::string KeyText(std::string_view key) { return "key '" + std::string(key) + "'"; }
+
+void LogReadFailure(sqlite3_stmt* select, std::string_view key, const fs::path& file) {
+    Log::Error("KeyValueStore: cannot read " + KeyText(key) + " from " + file.string() + ": " +
+               sqlite3_errmsg(sqlite3_db_handle(select)));
+}
+
+void LogWrongType(std::string_view key, const fs::path& file, std::string_view expected) {
+    Log::Warning("KeyValueStore: " + KeyText(key) + " in " + file.string() + " does not hold " +
+                 std::string(expected) + "; the default is used");
+}
+
+}  // namespace
+
+void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
+
+void KeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+    try {
+        MakeFolder(file_.parent_path());
+    } catch (const fs::filesystem_error& e) {
+        ThrowOpenError(file_, "cannot make its folder", e.code().message());
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(db);
+    if (rc != SQLITE_OK) {
+        ThrowOpenError(file_, "cannot open", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (sqlite3_exec(db, kSetupSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ThrowOpenError(file_, "cannot set up", sqlite3_errmsg(db));
+    }
+    select_.reset(Prepare(db, kSelectSql, file_));
+    upsertInt_.reset(Prepare(db, kUpsertIntSql, file_));
+    upsertText_.reset(Prepare(db, kUpsertTextSql, file_));
+}
+
+// Statements must be finalised before the connection closes; members die in reverse order.
+KeyValueStore::~KeyValueStore() = default;
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    sqlite3_stmt* select = select_.get();
+    ResetOnExit reset(select);
+    switch (Lookup(select, key)) {
+        case Stored::Absent: return defaultValue;
+        case Stored::Failed: LogReadFailure(select, key, file_); return defaultValue;
+        case Stored::Text:
+        case Stored::NoValue: LogWrongType(key, file_, "an integer"); return defaultValue;
+        case Stored::Integer: break;
+    }
+    const int64_t value = sqlite3_column_int64(select, 0);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        LogWrongType(key, file_, "a 32-bit integer");
+        return defaultValue;
+    }
+    return static_cast<int>(value);
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    sqlite3_stmt* upsert = upsertInt_.get();
+    BindText(upsert, 1, key);
+    sqlite3_bind_int(upsert, 2, value);
+    Write(upsert, key);
+}
+
+std::optional<std::string> KeyValueStore::GetString(std::string_view key,
+                                                    std::optional<std::string> defaultValue) const {
+    sqlite3_stmt* select = select_.get();
+    ResetOnExit reset(select);
+    switch (Lookup(select, key)) {
+        case Stored::Absent: return defaultValue;
+        case Stored::Failed: LogReadFailure(select, key, file_); return defaultValue;
+        case Stored::Integer: LogWrongType(key, file_, "a string"); return defaultValue;
+        case Stored::NoValue: return std::nullopt;
+        case Stored::Text: break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+}
+
+void KeyValueStore::SetString(std::string_view key, std::optional<std::string> value) {
+    sqlite3_stmt* upsert = upsertText_.get();
+    BindText(upsert, 1, key);
+    if (value) {
+        BindText(upsert, 2, *value);
+    } else {
+        sqlite3_bind_null(upsert, 2);
+    }
+    Write(upsert, key);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    sqlite3_stmt* select = select_.get();
+    ResetOnExit reset(select);
+    const Stored stored = Lookup(select, key);
+    if (stored == Stored::Failed) {
+        LogReadFailure(select, key, file_);
+    }
+    return stored != Stored::Absent && stored != Stored::Failed;
+}
+
+// One statement in autocommit mode is one committed transaction.
+void KeyValueStore::Write(sqlite3_stmt* statement, std::string_view key) {
+    ResetOnExit reset(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        Log::Error("KeyValueStore: cannot write " + KeyText(key) + " to " + file_.string() + ": " +
+                   sqlite3_errmsg(db_.get()));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace platform {
+
+// One object of the scene: a name, a tag, a layer, an active flag, a local transform and
+// ordered children that it owns. World placement is derived from the parent chain.
+class SceneObject {
+public:
+    explicit SceneObject(std::string name = "GameObject");
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    // Own flag, and whether this object and every ancestor are active.
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active) { active_ = active; }
+
+    // Hierarchy. AddChild takes ownership and appends; SetParent moves an existing object,
+    // keeping its local placement.
+    SceneObject* Parent() const { return parent_; }
+    SceneObject& AddChild(std::unique_ptr<SceneObject> child);
+    SceneObject& CreateChild(std::string name);
+    void SetParent(SceneObject& newParent);
+    // Detaches this object from its parent and hands back the ownership.
+    std::unique_ptr<SceneObject> Detach();
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject* Child(size_t index) const;
+    // Direct child by name, or a descendant by a path of names ("Canvas/GRID"); none when absent.
+    SceneObject* Find(std::string_view path) const;
+    size_t SiblingIndex() const;
+    void SetAsLastSibling();
+    void SetSiblingIndex(size_t index);
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+
+    // Local transform.
+    glm::vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    glm::quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    // Euler angles in degrees, applied Z, then X, then Y (yaw last), as a game engine does.
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+
+    // World transform.
+    glm::mat4 LocalToWorld() const;
+    glm::vec3 Position() const;
+    void SetPosition(glm::vec3 world);
+    glm::quat Rotation() const;
+    void SetRotation(glm::quat world);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    glm::vec3 LossyScale() const;
+    glm::vec3 Forward() const;  // +z of the object in the world
+    glm::vec3 Right() const;    // +x
+    glm::vec3 Up() const;       // +y
+    // Turns the object so its forward axis points at `target`, keeping `worldUp` up.
+    void LookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+
+    // Components. AddComponent runs the component's Awake before it returns.
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    // The first T on this object or any descendant, depth first in child order.
+    template <typename T>
+    T* GetComponentInChildren() const {
+        if (T* own = GetComponent<T>()) return own;
+        for (const auto& child : children_) {
+            if (T* found = child->GetComponentInChildren<T>()) return found;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // A number unique to this object for the whole run; handles compare it to tell a
+    // destroyed object from a live one.
+    uint64_t Id() const { return id_; }
+
+private:
+    friend class Templates;
+    Component& Attach(std::unique_ptr<Component> component);
+    // Templates attach first and wake every component once the whole tree is configured.
+    Component& AttachAsleep(std::unique_ptr<Component> component);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    uint64_t id_;
+};
+
+}  // namespace platform

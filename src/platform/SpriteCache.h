@@ -1,0 +1,67 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform {
+
+// Pictures by resource path ("ItemImage/Rex0" is <assets>/ItemImage/Rex0.svg, or .png),
+// rasterised once per size bucket so that resizing animations reuse a few textures.
+class SpriteCache {
+public:
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The picture for drawing at about pixelW x pixelH. An empty path is plain white (an image
+    // without a sprite); a missing or broken file warns once and gives a magenta checker.
+    SDL_Texture* Get(std::string_view resourcePath, int pixelW, int pixelH);
+    // Width over height of the picture as drawn by its author; 1 when there is none.
+    float Aspect(std::string_view resourcePath);
+    // How many pictures have been rasterised so far.
+    size_t RasterisedCount() const { return rasterisedCount_; }
+
+    // The rasterised size for a wanted size: multiples of 16 up to 256, then steps of an
+    // eighth of the power of two below.
+    static int Bucket(int pixels);
+
+private:
+    struct SizedTexture {
+        int width;
+        int height;
+        SDL_Texture* texture;
+    };
+    struct SpriteFile {
+        std::filesystem::path file;  // empty when the sprite is missing
+        bool svg = false;
+        float aspect = 0.0f;  // width over height, 0 until first asked
+        std::vector<SizedTexture> sizes;
+    };
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+
+    SpriteFile& File(std::string_view resourcePath);
+    SDL_Texture* Rasterise(SpriteFile& sprite, std::string_view resourcePath, int width, int height);
+    SDL_Surface* LoadSurface(const SpriteFile& sprite, int width, int height) const;
+    SDL_Texture* Placeholder();
+    SDL_Texture* White();
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path root_;
+    std::unordered_map<std::string, SpriteFile, PathHash, std::equal_to<>> files_;
+    SDL_Texture* placeholder_ = nullptr;
+    SDL_Texture* white_ = nullptr;
+    size_t rasterisedCount_ = 0;
+};
+
+}  // namespace platform

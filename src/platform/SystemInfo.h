@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Facts about the machine the game runs on, as the game asks for them.
+class SystemInfo {
+public:
+    // The system language as a language enumeration spells it ("English", "ChineseSimplified",
+    // "ChineseTraditional", ...): the override when one is set, else from the locale.
+    static std::string Language();
+    static void SetLanguageOverride(std::string name);
+    // Maps a locale name such as "zh_CN.UTF-8" to the language name.
+    static std::string LanguageOfLocale(std::string_view locale);
+    static bool IsDebugBuild();
+    // Asks the platform to open an address in the browser; headless hosts only log it.
+    static void OpenUrl(const std::string& url);
+    static void SetCanOpenUrls(bool on);
+};
+
+}  // namespace platform

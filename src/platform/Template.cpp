@@ -1,0 +1,216 @@
+#include "platform/Template.h"
+
+#include <unordered_map>
+
+#include "platform/JsonReader.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxBaseDepth = 8;
+constexpr int kMaxTreeDepth = 32;
+
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
+    static std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
+    return factories;
+}
+
+std::unordered_map<std::string, std::unique_ptr<json>>& Cache() {
+    static std::unordered_map<std::string, std::unique_ptr<json>> cache;
+    return cache;
+}
+
+[[noreturn]] void Fail(std::string_view file, const std::string& field, std::string_view reason) {
+    throw DataError(file, field, reason);
+}
+
+void CheckVec3(std::string_view file, const json& node, const char* key, const std::string& where) {
+    if (!node.contains(key)) return;
+    const json& v = node[key];
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        Fail(file, where + key, "expected an array of three numbers");
+    }
+}
+
+void CheckNode(std::string_view file, const json& node, const std::string& where, int depth) {
+    if (depth > kMaxTreeDepth) Fail(file, where, "nested too deeply");
+    if (!node.is_object()) Fail(file, where.empty() ? "(root)" : where, "expected an object");
+    const std::string prefix = where.empty() ? "" : where + ".";
+    if (node.contains("name") && !node["name"].is_string()) Fail(file, prefix + "name", "expected a string");
+    if (node.contains("tag") && !node["tag"].is_string()) Fail(file, prefix + "tag", "expected a string");
+    if (node.contains("layer") && !node["layer"].is_number_integer()) Fail(file, prefix + "layer", "expected an integer");
+    if (node.contains("active") && !node["active"].is_boolean()) Fail(file, prefix + "active", "expected true or false");
+    CheckVec3(file, node, "position", prefix);
+    CheckVec3(file, node, "rotation", prefix);
+    CheckVec3(file, node, "scale", prefix);
+    if (node.contains("components")) {
+        const json& components = node["components"];
+        if (!components.is_array()) Fail(file, prefix + "components", "expected an array");
+        for (size_t i = 0; i < components.size(); ++i) {
+            const std::string at = prefix + "components[" + std::to_string(i) + "]";
+            if (!components[i].is_object() || !components[i].contains("type") || !components[i]["type"].is_string()) {
+                Fail(file, at, "expected an object with a \"type\" string");
+            }
+            if (!ComponentRegistry::Create(components[i]["type"].get<std::string>())) {
+                Fail(file, at + ".type", "unknown component type \"" + components[i]["type"].get<std::string>() + "\"");
+            }
+        }
+    }
+    if (node.contains("children")) {
+        const json& children = node["children"];
+        if (!children.is_array()) Fail(file, prefix + "children", "expected an array");
+        for (size_t i = 0; i < children.size(); ++i) {
+            CheckNode(file, children[i], prefix + "children[" + std::to_string(i) + "]", depth + 1);
+        }
+    }
+}
+
+json* FindNode(json& node, std::string_view path) {
+    json* current = &node;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string head{path.substr(0, slash)};
+        json* next = nullptr;
+        if (current->contains("children") && (*current)["children"].is_array()) {
+            for (json& child : (*current)["children"]) {
+                if (child.is_object() && child.value("name", "") == head) {
+                    next = &child;
+                    break;
+                }
+            }
+        }
+        if (next == nullptr) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current;
+}
+
+void ApplyPatch(std::string_view file, json& tree, const json& patch, size_t index) {
+    const std::string at = "patch[" + std::to_string(index) + "]";
+    if (!patch.is_object() || !patch.contains("type") || !patch["type"].is_string()) {
+        Fail(file, at, "expected an object with a \"type\" string");
+    }
+    const std::string path = patch.value("path", "");
+    json* node = FindNode(tree, path);
+    if (node == nullptr) Fail(file, at + ".path", "no object \"" + path + "\" in the base template");
+    json fields = patch.value("fields", json::object());
+    fields["type"] = patch["type"];
+    json& components = (*node)["components"];
+    if (!components.is_array()) components = json::array();
+    for (json& component : components) {
+        if (component.is_object() && component.value("type", "") == patch["type"]) {
+            component.merge_patch(fields);
+            return;
+        }
+    }
+    components.push_back(std::move(fields));
+}
+
+json Expand(std::string_view resourcePath, int depth);
+
+json ReadTemplateFile(std::string_view resourcePath) {
+    const auto text = Resources::ReadText(resourcePath);
+    if (!text) Fail(resourcePath, "(file)", "no such template");
+    return ParseJsonText(resourcePath, *text);
+}
+
+json Expand(std::string_view resourcePath, int depth) {
+    if (depth > kMaxBaseDepth) Fail(resourcePath, "base", "templates based on each other too deeply");
+    json own = ReadTemplateFile(resourcePath);
+    if (!own.is_object() || !own.contains("base")) return own;
+    if (!own["base"].is_string()) Fail(resourcePath, "base", "expected a resource path");
+    json tree = Expand(own["base"].get<std::string>(), depth + 1);
+    for (auto& [key, value] : own.items()) {
+        if (key != "base" && key != "patch") tree[key] = value;
+    }
+    if (own.contains("patch")) {
+        if (!own["patch"].is_array()) Fail(resourcePath, "patch", "expected an array");
+        for (size_t i = 0; i < own["patch"].size(); ++i) ApplyPatch(resourcePath, tree, own["patch"][i], i);
+    }
+    return tree;
+}
+
+glm::vec3 Vec3Of(const json& node, const char* key, glm::vec3 fallback) {
+    if (!node.contains(key)) return fallback;
+    const json& v = node[key];
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+void WakeAll(SceneObject& object) {
+    for (const auto& component : object.Components()) component->Awake();
+    for (const auto& child : object.Children()) WakeAll(*child);
+}
+
+}  // namespace
+
+void ComponentRegistry::Register(std::string typeName, Factory factory) {
+    Factories()[std::move(typeName)] = std::move(factory);
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) {
+    const auto it = Factories().find(typeName);
+    return it == Factories().end() ? nullptr : it->second();
+}
+
+void TemplateContext::Reference(std::string path, std::function<void(SceneObject&)> bind) {
+    pending_.emplace_back(std::move(path), std::move(bind));
+}
+
+void TemplateContext::ResolveReferences() {
+    for (auto& [path, bind] : pending_) {
+        SceneObject* target = path.empty() ? &root_ : root_.Find(path);
+        if (target == nullptr) Fail(resourcePath_, "reference", "no object \"" + path + "\" in the template");
+        bind(*target);
+    }
+    pending_.clear();
+}
+
+void Templates::Fill(SceneObject& object, const json& node, TemplateContext& context) {
+    object.SetTag(node.value("tag", "Untagged"));
+    object.SetLayer(node.value("layer", 0));
+    object.SetActive(node.value("active", true));
+    object.SetLocalPosition(Vec3Of(node, "position", glm::vec3(0.0f)));
+    object.SetLocalEulerAngles(Vec3Of(node, "rotation", glm::vec3(0.0f)));
+    object.SetLocalScale(Vec3Of(node, "scale", glm::vec3(1.0f)));
+    for (const json& fields : node.value("components", json::array())) {
+        Component& component = object.AttachAsleep(ComponentRegistry::Create(fields["type"].get<std::string>()));
+        component.Configure(fields, context);
+    }
+    for (const json& childNode : node.value("children", json::array())) {
+        SceneObject& child = object.CreateChild(childNode.value("name", "GameObject"));
+        Fill(child, childNode, context);
+    }
+}
+
+const json* Templates::Load(std::string_view resourcePath) {
+    auto& cache = Cache();
+    const std::string key(resourcePath);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
+    if (!Resources::Find(resourcePath, ".json")) return nullptr;
+    json tree = Expand(resourcePath, 0);
+    CheckNode(resourcePath, tree, "", 0);
+    auto& slot = cache[key];
+    slot = std::make_unique<json>(std::move(tree));
+    return slot.get();
+}
+
+SceneObject* Templates::Instantiate(std::string_view resourcePath, SceneObject& parent) {
+    const json* tree = Load(resourcePath);
+    if (tree == nullptr) return nullptr;
+    auto object = std::make_unique<SceneObject>(tree->value("name", "GameObject"));
+    TemplateContext context{std::string(resourcePath), *object};
+    Fill(*object, *tree, context);
+    context.ResolveReferences();
+    SceneObject& placed = parent.AddChild(std::move(object));
+    WakeAll(placed);
+    return &placed;
+}
+
+void Templates::ClearCache() { Cache().clear(); }
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Color.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+
+// How a text is drawn: `fontSize` in canvas pixels, `scale` stretches the rendered lines
+// (an object's scale) without rendering them anew.
+struct TextStyle {
+    float fontSize = 14.0f;
+    Color color;
+    TextAlign align = TextAlign::Left;
+    bool bold = false;
+    float scale = 1.0f;
+};
+
+// One rendered line: white glyphs on transparent pixels, tinted when drawn.
+struct RenderedText {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Renders UTF-8 lines in DejaVu Sans (regular or bold) and keeps the results. Glyphs that
+// DejaVu lacks (Chinese) come from an installed CJK font when there is one.
+class TextRenderer {
+public:
+    explicit TextRenderer(SDL_Renderer* renderer);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The line at `pixelSize`, rendered once and then served from the cache. The texture
+    // stays valid until the next Line call; empty text or a missing font gives no texture.
+    RenderedText Line(std::string_view utf8, int pixelSize, bool bold);
+    // Distance between the baselines of two lines at that size.
+    int LineHeight(int pixelSize, bool bold);
+    size_t CachedLines() const { return cachedCount_; }
+    // How many lines have been rendered rather than found in the cache.
+    size_t RenderedCount() const { return renderedCount_; }
+
+    // Lines kept; past this the least recently drawn one is dropped.
+    static constexpr size_t kMaxCachedLines = 512;
+
+private:
+    enum Face { kRegular, kBold, kCjk, kCjkBold, kFaceCount };
+
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    // A stretch of text drawn in one font.
+    struct FontRun {
+        TTF_Font* font;
+        size_t begin;
+        size_t end;
+    };
+    struct CachedLine {
+        int pixelSize;
+        bool bold;
+        RenderedText rendered;
+        uint64_t lastUse;
+    };
+
+    CachedLine* Find(std::string_view utf8, int pixelSize, bool bold);
+    TTF_Font* Font(Face face, int pixelSize);
+    RenderedText Render(std::string_view utf8, int pixelSize, bool bold);
+    std::vector<FontRun> SplitByFont(std::string_view utf8, TTF_Font* primary, int pixelSize, bool bold);
+    static SDL_Surface* RenderRuns(std::string_view utf8, const std::vector<FontRun>& runs);
+    void EvictOldest();
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::array<bool, kFaceCount> faceFailed_{};
+    // Each text with the sizes and weights it has been rendered in.
+    std::unordered_map<std::string, std::vector<CachedLine>, TextHash, std::equal_to<>> lines_;
+    size_t cachedCount_ = 0;
+    uint64_t useClock_ = 0;
+    size_t renderedCount_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""Draws the unit pictures and the buy-button faces as SVG.
+
+Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json and
+assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg. The game rasterises SVG with nanosvg, so the
+drawing sticks to paths and basic shapes with flat fills and strokes: no text, filters, masks,
+clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
+
+Usage: tools/art/make_art.py [--assets DIR]
+"""
+import argparse
+import json
+import math
+import re
+from pathlib import Path
+
+OUTLINE = "#2b2233"
+LINE = 6
+SKIN = "#f6c9a0"
+METAL = "#4a4f5c"
+WOOD = "#9a6535"
+WHITE = "#ffffff"
+GOLD = "#f5c431"
+CLAW = "#fff8e8"
+
+# One colour per level, in order: green, teal, blue, purple, red, orange, gold.
+LEVEL_COLOURS = ["#7cc642", "#3db86b", "#2bb3a3", "#2e9fd8", "#3f6fe0", "#6a55d9",
+                 "#9a4fd1", "#d0489a", "#e2483f", "#f07c24", "#f5c431"]
+
+# Each digit is a stroked path in an 8 x 14 box; advances leave room for the stroke.
+DIGITS = {
+    "0": ("M2,0 L6,0 Q8,0 8,3 L8,11 Q8,14 6,14 L2,14 Q0,14 0,11 L0,3 Q0,0 2,0 Z", 10),
+    "1": ("M1,3 L4,0 L4,14", 7),
+    "2": ("M0,3.5 Q0,0 4,0 Q8,0 8,4 Q8,6.5 5,9 L0,14 L8,14", 10),
+    "3": ("M0.5,1.5 Q2,0 4,0 Q8,0 8,3.5 Q8,7 3.5,7 Q8,7 8,10.5 Q8,14 4,14 Q1.5,14 0,12.5", 10),
+    "4": ("M6,14 L6,0 L0,10 L8,10", 10),
+    "5": ("M8,0 L1,0 L0.5,6 Q2,5 4,5 Q8,5 8,9.5 Q8,14 4,14 Q1.5,14 0,12.5", 10),
+    "6": ("M7.5,1 Q6,0 4.5,0 Q0,0 0,7 L0,10 Q0,14 4,14 Q8,14 8,10 Q8,6 4,6 Q0,6 0,9.5", 10),
+    "7": ("M0,0 L8,0 L3,14", 10),
+    "8": ("M4,7 Q0.5,7 0.5,3.5 Q0.5,0 4,0 Q7.5,0 7.5,3.5 Q7.5,7 4,7 Q0,7 0,10.5 Q0,14 4,14 "
+          "Q8,14 8,10.5 Q8,7 4,7 Z", 10),
+    "9": ("M0.5,13 Q2,14 3.5,14 Q8,14 8,7 L8,4 Q8,0 4,0 Q0,0 0,4 Q0,8 4,8 Q8,8 8,4.5", 10),
+}
+
+
+def mix(colour, other, amount):
+    """Blend two #rrggbb colours; amount 0 keeps the first, 1 gives the second."""
+    a = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(other[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * amount):02x}" for x, y in zip(a, b))
+
+
+def shade(colour):
+    return mix(colour, "#000000", 0.28)
+
+
+def light(colour):
+    return mix(colour, "#ffffff", 0.4)
+
+
+def grey(match):
+    colour = match.group(0)
+    r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    y = round(0.3 * r + 0.59 * g + 0.11 * b)
+    y = round(y * 0.55 + 150 * 0.45)  # flatten contrast so the face reads as switched off
+    return f"#{y:02x}{y:02x}{y:02x}"
+
+
+def greyed(svg):
+    return re.sub(r"#[0-9a-f]{6}", grey, svg)
+
+
+def outlined(fill, width=LINE):
+    return f'fill="{fill}" stroke="{OUTLINE}" stroke-width="{width}" stroke-linejoin="round"'
+
+
+def path(d, fill, width=LINE):
+    return f'<path d="{d}" {outlined(fill, width)}/>'
+
+
+def flat(d, fill, opacity=None):
+    alpha = f' fill-opacity="{opacity}"' if opacity is not None else ""
+    return f'<path d="{d}" fill="{fill}"{alpha}/>'
+
+
+def circle(cx, cy, r, fill, width=LINE):
+    return f'<circle cx="{cx}" cy="{cy}" r="{r}" {outlined(fill, width)}/>'
+
+
+def dot(cx, cy, r, fill):
+    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}"/>'
+
+
+def ellipse(cx, cy, rx, ry, fill, width=LINE):
+    return f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" {outlined(fill, width)}/>'
+
+
+def rect(x, y, w, h, rx, fill, width=LINE):
+    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{rx}" {outlined(fill, width)}/>'
+
+
+def shadow(cx, cy, rx):
+    return f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{rx * 0.22:.1f}" fill="{OUTLINE}" fill-opacity="0.22"/>'
+
+
+def star(cx, cy, r, fill):
+    points = []
+    for i in range(10):
+        radius = r if i % 2 == 0 else r * 0.45
+        angle = math.pi / 2 + i * math.pi / 5
+        points.append(f"{cx + radius * math.cos(angle):.1f},{cy - radius * math.sin(angle):.1f}")
+    return f'<polygon points="{" ".join(points)}" {outlined(fill, 3)}/>'
+
+
+def inked(d, colour, width, outline, extra=""):
+    """An open stroke with a dark rim: the dark line drawn `outline` wider under the coloured one."""
+    style = f'd="{d}" fill="none" stroke-linecap="round" stroke-linejoin="round"{extra}'
+    return (f'<path {style} stroke="{OUTLINE}" stroke-width="{width + outline}"/>\n'
+            f'<path {style} stroke="{colour}" stroke-width="{width}"/>')
+
+
+def number(text, cx, cy, height):
+    """The decimal `text` as stroked digit paths centred on (cx, cy)."""
+    scale = height / 14
+    x = cx - (sum(DIGITS[c][1] for c in text) - 2) * scale / 2
+    parts = []
+    for c in text:
+        d, advance = DIGITS[c]
+        # widths are in digit units, since the transform scales the strokes too
+        move = f' transform="translate({x:.2f},{cy - height / 2:.2f}) scale({scale:.3f})"'
+        parts.append(inked(d, WHITE, 2.4, 2.6, move))
+        x += advance * scale
+    return "\n".join(parts)
+
+
+def badge(level):
+    colour = LEVEL_COLOURS[level]
+    return "\n".join([circle(42, 42, 34, colour), number(str(level + 1), 42, 42, 34)])
+
+
+def rifle():
+    return [
+        path("M62,154 L100,148 L104,172 L66,182 Q58,176 62,154 Z", WOOD),
+        rect(96, 148, 104, 18, 5, METAL),
+        rect(196, 152, 40, 10, 4, METAL),
+        rect(138, 164, 14, 20, 4, METAL),
+    ]
+
+
+def grenade_launcher():
+    return [
+        path("M60,152 L98,144 L102,174 L64,184 Q56,176 60,152 Z", WOOD),
+        rect(94, 142, 96, 30, 10, METAL),
+        circle(146, 176, 13, "#6c7180"),
+        rect(186, 146, 46, 22, 6, "#5e6575"),
+        dot(232, 157, 6, OUTLINE),
+    ]
+
+
+def rocket_tube():
+    return [
+        rect(58, 140, 152, 34, 12, "#5d6b4e"),
+        rect(58, 140, 18, 34, 6, "#44503a"),
+        path("M208,144 L230,157 L208,170 Z", "#e2483f"),
+        rect(130, 168, 14, 20, 4, METAL),
+        flat("M84,146 L196,146 L196,152 L84,152 Z", WHITE, 0.35),
+    ]
+
+
+def laser_blaster():
+    return [
+        path("M64,152 L104,144 L108,178 L68,184 Q58,170 64,152 Z", "#dfe6ee"),
+        rect(100, 142, 100, 30, 12, "#eef3f8"),
+        rect(112, 150, 76, 8, 4, "#42e0f0", 3),
+        path("M196,148 L226,152 L226,164 L196,168 Z", "#c9d3de"),
+        circle(232, 158, 9, "#8ff6ff", 4),
+        rect(140, 170, 14, 18, 4, METAL),
+    ]
+
+
+# The gun follows the projectile kind of the level band: bullets, shells, rockets, lasers.
+WEAPONS = [rifle] * 3 + [grenade_launcher] * 3 + [rocket_tube] * 3 + [laser_blaster] * 2
+
+# What sets each soldier level apart besides its colour and gun.
+SOLDIER_MARKS = [
+    {}, {"chevrons": 1}, {"chevrons": 2}, {"chevrons": 3}, {"chevrons": 3, "gold": True},
+    {"goggles": True}, {"goggles": True, "paint": True},
+    {"stars": 1, "epaulettes": True, "paint": True}, {"stars": 2, "epaulettes": True, "paint": True},
+    {"stars": 3, "epaulettes": True, "paint": True, "cape": True},
+    {"stars": 3, "epaulettes": True, "paint": True, "cape": True, "plume": True},
+]
+
+
+def soldier_body(uniform, marks):
+    parts = [shadow(128, 230, 70)]
+    if marks.get("cape"):
+        parts.append(path("M86,118 Q60,176 70,222 L186,222 Q196,176 170,118 Z", "#b0303a"))
+    parts += [
+        rect(94, 196, 30, 30, 9, "#3a3440"),
+        rect(134, 196, 30, 30, 9, "#3a3440"),
+        rect(92, 176, 72, 30, 10, shade(uniform)),
+        rect(82, 112, 92, 76, 24, uniform),
+        flat("M92,124 Q94,118 104,116 L112,116 L112,184 L98,184 Q92,182 92,176 Z", light(uniform), 0.45),
+        rect(82, 174, 92, 12, 4, "#5a3e2b", 4),
+    ]
+    if marks.get("epaulettes"):
+        parts += [rect(74, 110, 30, 14, 6, GOLD, 4), rect(152, 110, 30, 14, 6, GOLD, 4)]
+    return parts
+
+
+def soldier_face(uniform, marks):
+    parts = [
+        circle(128, 88, 36, SKIN),
+        dot(142, 100, 5, OUTLINE),
+        dot(162, 100, 5, OUTLINE),
+        dot(143.5, 98.5, 1.6, WHITE),
+        dot(163.5, 98.5, 1.6, WHITE),
+        '<ellipse cx="166" cy="112" rx="7" ry="4" fill="#ef8f8f" fill-opacity="0.6"/>',
+        f'<path d="M146,114 Q153,119 160,114" fill="none" stroke="{OUTLINE}" stroke-width="3.5" '
+        'stroke-linecap="round"/>',
+    ]
+    if marks.get("paint"):
+        parts.append(flat("M106,98 L128,100 L128,105 L106,103 Z", shade(uniform), 0.8))
+    return parts
+
+
+def helmet(colour, marks):
+    parts = []
+    if marks.get("plume"):
+        parts.append(path("M120,38 Q110,4 138,2 Q128,20 150,18 Q136,30 136,42 Z", "#e2483f"))
+    parts += [
+        path("M84,82 Q84,36 128,36 Q172,36 172,82 L182,84 Q186,92 176,94 L80,94 Q72,90 76,84 Z", colour),
+        flat("M98,70 Q102,48 124,44 L128,52 Q108,56 106,72 Z", light(colour), 0.7),
+        rect(74, 82, 110, 12, 6, shade(colour), 5),
+    ]
+    chevron_colour = GOLD if marks.get("gold") else WHITE
+    for i in range(marks.get("chevrons", 0)):
+        y = 50 + i * 9
+        parts.append(inked(f"M136,{y} L146,{y + 7} L156,{y}", chevron_colour, 4, 5))
+    if marks.get("goggles"):
+        parts += [rect(106, 60, 64, 14, 7, "#4a3b32", 4), circle(124, 67, 8, "#8fd8ff", 3),
+                  circle(152, 67, 8, "#8fd8ff", 3)]
+    stars = marks.get("stars", 0)
+    for i in range(stars):
+        parts.append(star(140 + (i - (stars - 1) / 2) * 22, 60, 9, GOLD))
+    return parts
+
+
+def soldier(level):
+    """A chunky helmeted figure facing right with its gun at the hip."""
+    colour = LEVEL_COLOURS[level]
+    uniform = mix(colour, "#3b4a2c", 0.25)
+    marks = SOLDIER_MARKS[level]
+    return (soldier_body(uniform, marks) + soldier_face(uniform, marks) + helmet(colour, marks)
+            + WEAPONS[level]() + [circle(114, 170, 11, SKIN, 5), circle(176, 164, 11, SKIN, 5)])
+
+
+# What each dinosaur level grows: crests, spikes, horns and the rest, added on the same body.
+DINO_FEATURES = [
+    {"shell"}, set(), {"stripes"}, {"stripes", "crest"}, {"stripes", "crest", "spikes"},
+    {"stripes", "spikes", "horn"}, {"spikes", "horn", "frill"}, {"spikes", "jaw"},
+    {"spikes", "big_spikes", "horn", "bolts"}, {"spikes", "big_spikes", "horn", "frill", "brows", "club"},
+    {"spikes", "big_spikes", "horn", "brows", "club", "crown"},
+]
+
+
+def back_spikes(colour, big):
+    height = 22 * (1.35 if big else 1.0)
+    return [path(f"M{x - 11},{y + 6} L{x},{y - height} L{x + 11},{y + 6} Z", colour, 5)
+            for x, y in ((70, 122), (94, 110), (120, 106), (146, 110))]
+
+
+def frill(colour, rib):
+    """A scalloped fan behind the head, opening up and back from the neck."""
+    cx, cy = 176, 92
+    edge = []
+    for i in range(7):
+        angle = math.radians(200 - i * 22)
+        radius = 58 if i % 2 else 50
+        edge.append((cx + radius * math.cos(angle), cy - radius * math.sin(angle)))
+    # each scallop bulges outward from the neck by a little more than the chord's midpoint
+    bulge = [((a[0] + b[0]) / 2 + (a[0] + b[0] - 2 * cx) * 0.12, (a[1] + b[1]) / 2 + (a[1] + b[1] - 2 * cy) * 0.12)
+             for a, b in zip(edge, edge[1:])]
+    d = f"M{cx},{cy} L{edge[0][0]:.1f},{edge[0][1]:.1f} " + " ".join(
+        f"Q{q[0]:.1f},{q[1]:.1f} {b[0]:.1f},{b[1]:.1f}" for q, b in zip(bulge, edge[1:])) + " Z"
+    ribs = "".join(f"M{cx},{cy} L{cx + (x - cx) * 0.8:.1f},{cy + (y - cy) * 0.8:.1f} " for x, y in edge[1:-1])
+    return "\n".join([path(d, colour),
+                      f'<path d="{ribs}" fill="none" stroke="{rib}" stroke-width="4" stroke-linecap="round"/>'])
+
+
+def dino_behind(colour, features):
+    """What lies behind the body: shadow, back spikes, frill, far leg, tail."""
+    parts = [shadow(124, 230, 86)]
+    if "spikes" in features:
+        parts += back_spikes(light(colour), "big_spikes" in features)
+    if "frill" in features:
+        parts.append(frill(light(colour), shade(colour)))
+    parts += [
+        path("M150,184 L148,214 Q148,222 156,222 L176,222 Q182,216 174,210 L166,208 L168,184 Z", shade(colour)),
+        path("M112,148 Q64,146 18,112 Q30,150 56,170 Q84,190 116,190 Z", colour),
+    ]
+    if "club" in features:
+        parts.append(ellipse(26, 120, 18, 14, shade(colour)))
+    return parts
+
+
+def dino_body(colour, features):
+    belly = mix(colour, "#fff2c8", 0.55)
+    parts = [
+        ellipse(122, 160, 62, 48, colour),
+        flat("M100,188 Q130,202 164,184 Q178,170 176,150 Q150,176 100,188 Z", belly),
+        flat("M78,136 Q96,118 130,116 L132,124 Q104,126 86,142 Z", light(colour), 0.6),
+    ]
+    if "stripes" in features:
+        parts += [flat(f"M{x},{top + 2} L{x + 10},{top} L{x + 2},140 L{x - 6},140 Z", shade(colour), 0.8)
+                  for x, top in ((86, 124), (108, 116), (130, 116))]
+    if "bolts" in features:
+        parts.append(path("M84,138 L104,136 L96,152 L114,150 L86,176 L94,158 L78,160 Z", "#f5e04a", 4))
+    parts += [
+        path("M112,172 Q110,208 118,214 L112,222 L146,222 Q152,214 140,208 L144,174 Z", colour),
+        path("M110,222 L104,226 L112,228 Z", CLAW, 3),
+        path("M124,222 L120,227 L128,228 Z", CLAW, 3),
+        path("M170,152 Q188,156 192,170 L184,172 Q180,164 168,162 Z", colour, 5),
+    ]
+    return parts
+
+
+def dino_head(colour, features):
+    belly = mix(colour, "#fff2c8", 0.55)
+    parts = [
+        path("M150,76 Q156,52 194,54 Q234,56 240,86 Q242,100 232,104 L232,118 Q212,128 186,126 "
+             "Q160,126 152,112 Q144,96 150,76 Z", colour),
+        path("M184,110 Q212,114 234,106 L232,118 Q212,128 186,126 Z", belly, 4),
+        path("M196,110 L200,118 L204,110 Z", CLAW, 2.5),
+        path("M210,110 L214,118 L218,110 Z", CLAW, 2.5),
+        path("M224,108 L227,115 L230,107 Z", CLAW, 2.5),
+        dot(230, 78, 3, OUTLINE),
+        circle(192, 80, 11, WHITE, 4),
+        dot(196, 81, 6, OUTLINE),
+        dot(198, 78, 2, WHITE),
+    ]
+    if "jaw" in features:
+        parts.append(path("M182,112 Q212,118 236,108 L234,122 Q212,132 184,128 Z", "#aab4c0", 4))
+    return parts
+
+
+def dino_headgear(colour, features):
+    parts = []
+    if "crest" in features:
+        parts.append(path("M160,62 Q152,28 176,22 Q172,40 186,38 Q180,50 184,56 Z", light(colour)))
+    if "horn" in features:
+        parts.append(path("M218,64 Q222,40 232,32 Q236,52 232,70 Z", CLAW))
+    if "brows" in features:
+        parts.append(path("M176,66 Q184,46 200,40 Q198,56 194,68 Z", CLAW))
+    if "crown" in features:
+        parts.append(path("M156,58 L160,24 L174,40 L184,18 L194,40 L208,24 L208,58 Z", GOLD))
+        parts += [dot(184, 48, 4, "#e2483f"), dot(166, 50, 3, "#3f6fe0"), dot(200, 50, 3, "#3f6fe0")]
+    if "shell" in features:
+        parts.append(path("M156,62 L164,42 L172,54 L182,36 L192,52 L202,40 L210,60 Q184,70 156,62 Z", "#fffaf0"))
+    return parts
+
+
+def dinosaur(level):
+    """A chunky side-view biped facing right; later levels grow armour and ornaments."""
+    colour = LEVEL_COLOURS[level]
+    features = DINO_FEATURES[level]
+    parts = (dino_behind(colour, features) + dino_body(colour, features) + dino_head(colour, features)
+             + dino_headgear(colour, features))
+    if level == 0:
+        # a hatchling is a smaller body in the same frame, so the badge and shadow stay put
+        return [parts[0], '<g transform="translate(22,34) scale(0.84)">', *parts[1:], "</g>"]
+    return parts
+
+
+def document(body):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox="0 0 256 256" width="256" height="256">\n'
+            + "\n".join(body) + "\n</svg>\n")
+
+
+def unit_picture(kind, level):
+    drawing = soldier(level) if kind == "Person" else dinosaur(level)
+    return document(drawing + [badge(level)])
+
+
+def shop_face(kind, affordable):
+    face = "#4cc04a" if kind == "Person" else "#f08a24"
+    icon = soldier(0) if kind == "Person" else dinosaur(0)
+    plus = [circle(214, 44, 26, "#ffe14d", 5),
+            f'<path d="M214,30 L214,58 M200,44 L228,44" stroke="{OUTLINE}" stroke-width="8" stroke-linecap="round"/>']
+    body = [
+        rect(6, 6, 244, 244, 40, shade(face)),
+        rect(6, 6, 244, 224, 40, face),
+        flat("M30,24 L226,24 Q236,24 236,36 L236,60 Q128,44 20,60 L20,36 Q20,24 30,24 Z", WHITE, 0.25),
+        rect(32, 176, 192, 42, 21, shade(face), 4),
+        '<g transform="translate(44,16) scale(0.62)">', *icon, "</g>",
+        *plus,
+    ]
+    svg = document(body)
+    return svg if affordable else greyed(svg)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", type=Path, default=Path(__file__).resolve().parents[2] / "assets")
+    args = parser.parse_args()
+    catalogue = json.loads((args.assets / "Json/PDItemDataJson.json").read_text(encoding="utf-8"))
+    pictures = args.assets / "ItemImage"
+    shop = args.assets / "UI/Shop"
+    pictures.mkdir(parents=True, exist_ok=True)
+    shop.mkdir(parents=True, exist_ok=True)
+    for kind in ("Person", "Dinosaur"):
+        for level, unit in enumerate(catalogue[kind]):
+            (pictures / f"{unit['Name']}.svg").write_text(unit_picture(kind, level), encoding="utf-8")
+        for affordable, suffix in ((True, "T"), (False, "F")):
+            (shop / f"shop{kind}{suffix}.svg").write_text(shop_face(kind, affordable), encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
