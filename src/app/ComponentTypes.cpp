@@ -1,13 +1,12 @@
 #include "app/ComponentTypes.h"
 
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "core/Entry.h"
+#include "platform/PlatformComponents.h"
 #include "platform/Template.h"
-#include "platform/Text.h"
+#include "ui/UiComponents.h"
 
 void RegisterComponentTypes() {
-    using platform::ComponentRegistry;
-    ComponentRegistry::Register<platform::RectTransform>();
-    ComponentRegistry::Register<platform::Image>();
-    ComponentRegistry::Register<platform::Text>();
+    RegisterPlatformComponents();
+    platform::ComponentRegistry::Register<Entry>();
+    RegisterUiComponents();
 }

@@ -1,20 +1,31 @@
 #include "app/FrameDrawer.h"
 
-#include "platform/Engine.h"
+#include <stdexcept>
+
+#include "platform/Camera.h"
 #include "platform/Resources.h"
 
 namespace {
 
 constexpr platform::Color kBackground{34, 48, 38, 255};
 
+// Checked before the members that draw through it are made.
+std::unique_ptr<platform::Renderer> Required(std::unique_ptr<platform::Renderer> renderer) {
+    if (renderer == nullptr) {
+        throw std::invalid_argument("FrameDrawer: no renderer to draw into (the window or the offscreen picture could not be made)");
+    }
+    return renderer;
+}
+
 }  // namespace
 
 FrameDrawer::FrameDrawer(std::unique_ptr<platform::Renderer> renderer)
-    : renderer_(std::move(renderer)),
+    : renderer_(Required(std::move(renderer))),
       sprites_(renderer_->Sdl(), platform::Resources::Root()),
       text_(renderer_->Sdl()) {}
 
 void FrameDrawer::Draw() {
     renderer_->BeginFrame(kBackground);
-    canvas_.Draw(*renderer_, sprites_, text_, platform::Engine::Current().Root());
+    if (const platform::Camera* camera = platform::Camera::Main()) world_.Draw(*renderer_, sprites_, text_, *camera);
+    canvas_.Draw(*renderer_, sprites_, text_);
 }

@@ -5,12 +5,17 @@
 #include "platform/Renderer.h"
 #include "platform/SpriteCache.h"
 #include "platform/TextRenderer.h"
+#include "platform/WorldRenderer.h"
 
 // Draws one frame of the game into a renderer, the same way in both hosts.
 class FrameDrawer {
 public:
+    // Throws std::invalid_argument when there is no renderer (the window or the offscreen
+    // picture could not be made).
     explicit FrameDrawer(std::unique_ptr<platform::Renderer> renderer);
 
+    // Clears the frame, draws the world through the main camera (when there is one), then the
+    // screens over it.
     void Draw();
     platform::Renderer& Output() { return *renderer_; }
 
@@ -18,5 +23,6 @@ private:
     std::unique_ptr<platform::Renderer> renderer_;
     platform::SpriteCache sprites_;
     platform::TextRenderer text_;
+    platform::WorldRenderer world_;
     platform::CanvasRenderer canvas_;
 };

@@ -1,12 +1,19 @@
 #include "app/GameSession.h"
 
 #include "app/ComponentTypes.h"
-#include "core/Entry.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "platform/Engine.h"
+#include "platform/JsonReader.h"
 #include "platform/Resources.h"
 #include "platform/SystemInfo.h"
+#include "platform/Template.h"
+
+namespace {
+
+constexpr std::string_view kStartScene = "Prefabs/Scene/Start";
+
+}  // namespace
 
 GameSession::GameSession(const LaunchOptions& options) {
     platform::Engine::Reset(options.seed);
@@ -15,7 +22,12 @@ GameSession::GameSession(const LaunchOptions& options) {
     RegisterComponentTypes();
     store_ = std::make_unique<platform::KeyValueStore>(options.dataDir / "save.db");
     GamTools::BindStore(store_.get());
-    platform::Engine::Current().Root().CreateChild("Entry").AddComponent<Entry>();
+    // Screens of an earlier run in this process subscribed here; a new run starts with none.
+    GamTools::updataCoin.clear();
+    // The start scene holds the main camera and Entry, which starts everything else.
+    if (platform::Templates::Instantiate(kStartScene, platform::Engine::Current().Root()) == nullptr) {
+        throw platform::DataError(kStartScene, "(file)", "not found under the assets folder");
+    }
 }
 
 GameSession::~GameSession() {

@@ -33,7 +33,11 @@ void HeadlessHost::Advance(int frames) {
 }
 
 bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
-    if (!drawer_) drawer_ = std::make_unique<FrameDrawer>(platform::Renderer::CreateHeadless(720, 1280));
+    if (!drawer_) {
+        auto renderer = platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
+        if (!renderer) return false;
+        drawer_ = std::make_unique<FrameDrawer>(std::move(renderer));
+    }
     drawer_->Draw();
     return drawer_->Output().SavePng(file);
 }

@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -13,10 +14,10 @@ struct Arity {
 
 // Commands the host knows, with how many words may follow them.
 constexpr Arity kCommands[] = {
-    {"frames", 1, 1}, {"wait", 1, 1}, {"set", 2, 2}, {"expect", 2, 3}, {"state", 0, 0}, {"screenshot", 1, 1},
+    {"frames", 1, 1}, {"wait", 1, 1},    {"until", 2, 3},   {"click", 1, 1},      {"drag", 2, 2},
+    {"press", 2, 2},  {"move", 2, 2},    {"release", 2, 2}, {"set", 2, 2},        {"expect", 2, 3},
+    {"state", 0, 0},  {"screenshot", 1, 1},
 };
-
-constexpr std::string_view kExpectations[] = {"coins", "level", "log"};
 
 std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -25,32 +26,66 @@ std::vector<std::string> SplitWords(std::string_view line) {
     return words;
 }
 
-bool IsCount(const std::string& text) {
+bool IsInteger(const std::string& text, int min, int max) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+    return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
 }
 
-bool IsSeconds(const std::string& text) {
+bool IsNumber(const std::string& text, double min) {
     try {
         size_t used = 0;
         const double value = std::stod(text, &used);
-        return used == text.size() && value >= 0;
+        return used == text.size() && value >= min;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-std::string CheckArguments(const ScriptCommand& c) {
-    if (c.verb == "frames" && !IsCount(c.args[0])) return "frames takes a whole number of frames";
-    if (c.verb == "wait" && !IsSeconds(c.args[0])) return "wait takes a number of seconds";
-    if (c.verb == "expect") {
-        for (std::string_view what : kExpectations) {
-            if (c.args[0] == what) return "";
-        }
-        return "expect does not know \"" + c.args[0] + "\"";
+bool IsCell(const std::string& text) { return IsInteger(text, 0, 14); }
+
+bool IsKindAndName(const std::string& text) {
+    const std::string kind = text.substr(0, text.find(':'));
+    return kind == "Person" || kind == "Dinosaur" || kind == "Null";
+}
+
+std::string CheckExpect(const std::vector<std::string>& a) {
+    const std::string& what = a[0];
+    if (what == "coins" || what == "level") {
+        return a.size() == 2 && IsInteger(a[1], INT32_MIN, INT32_MAX) ? "" : "expect " + what + " takes a whole number";
     }
+    if (what == "cell") {
+        if (a.size() != 3 || !IsCell(a[1])) return "expect cell takes a cell 0..14 and KIND[:NAME]";
+        return IsKindAndName(a[2]) ? "" : "expect cell: the kind is Person, Dinosaur or Null";
+    }
+    if (what == "open" || what == "closed") return a.size() == 2 ? "" : "expect " + what + " takes a screen name";
+    if (what == "log") return "";
+    return "expect does not know \"" + what + "\"";
+}
+
+std::string CheckArguments(const ScriptCommand& c) {
+    const auto& a = c.args;
+    if (c.verb == "frames" && !IsInteger(a[0], 0, INT32_MAX)) return "frames takes a whole number of frames";
+    if (c.verb == "wait" && !IsNumber(a[0], 0)) return "wait takes a number of seconds";
+    if (c.verb == "until") {
+        if (a[0] != "open" && a[0] != "closed") return "until takes open or closed, a screen name and seconds";
+        if (a.size() == 3 && !IsNumber(a[2], 0)) return "until: the time limit is a number of seconds";
+    }
+    if (c.verb == "drag" && (!IsCell(a[0]) || !IsCell(a[1]))) return "drag takes two player cells 0..14";
+    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") && (!IsNumber(a[0], -1e6) || !IsNumber(a[1], -1e6))) {
+        return c.verb + " takes canvas coordinates X Y";
+    }
+    if (c.verb == "expect") return CheckExpect(a);
     return "";
+}
+
+// "expect log TEXT" takes the rest of the line, spaces included, as its text.
+void TakeRestOfLineAsLogText(ScriptCommand& command, std::string_view code) {
+    const size_t start = code.find("log") + 3;
+    std::string text(code.substr(start));
+    text.erase(0, text.find_first_not_of(" \t"));
+    text.erase(text.find_last_not_of(" \t\r") + 1);
+    command.args = {"log", text};
 }
 
 }  // namespace
@@ -62,23 +97,18 @@ Script Script::Parse(std::string file, std::string_view text) {
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        const size_t hash = line.find('#');
-        std::vector<std::string> words = SplitWords(std::string_view(line).substr(0, hash));
+        const std::string_view code = std::string_view(line).substr(0, line.find('#'));
+        std::vector<std::string> words = SplitWords(code);
         if (words.empty()) continue;
         ScriptCommand command{number, words[0], {words.begin() + 1, words.end()}};
-        // "expect log TEXT" takes the rest of the line as its text.
-        if (command.verb == "expect" && command.args.size() > 2 && command.args[0] == "log") {
-            const size_t start = line.find("log") + 4;
-            command.args = {"log", line.substr(start, hash == std::string::npos ? std::string::npos : hash - start)};
-            while (!command.args[1].empty() && std::isspace(static_cast<unsigned char>(command.args[1].back()))) {
-                command.args[1].pop_back();
-            }
+        if (command.verb == "expect" && command.args.size() >= 2 && command.args[0] == "log") {
+            TakeRestOfLineAsLogText(command, code);
         }
+        const std::string where = script.file_ + ":" + std::to_string(number) + ": ";
         const Arity* arity = nullptr;
         for (const Arity& a : kCommands) {
             if (a.verb == command.verb) arity = &a;
         }
-        const std::string where = script.file_ + ":" + std::to_string(number) + ": ";
         if (arity == nullptr) throw ScriptError(where + "unknown command \"" + command.verb + "\"");
         if (command.args.size() < arity->min || command.args.size() > arity->max) {
             throw ScriptError(where + command.verb + ": wrong number of arguments");

@@ -4,23 +4,30 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/GameProbe.h"
 #include "app/HeadlessHost.h"
 #include "app/StateReport.h"
 #include "core/GamTools.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr float kDefaultUntilSeconds = 60.0f;
+// A drag moves the pointer in this many steps, one frame each, as a hand would.
+constexpr int kDragSteps = 12;
+
+int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds / kFrameSeconds)); }
 
 bool ParseInt(const std::string& text, int& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-std::string Mismatch(const std::string& what, const std::string& expected, const std::string& actual) {
-    return "expected " + what + " " + expected + ", got " + actual;
-}
+glm::vec2 PointOf(const ScriptCommand& c) { return {std::stof(c.args[0]), std::stof(c.args[1])}; }
+
+platform::PointerInput& Pointer() { return platform::Engine::Current().Pointer(); }
 
 }  // namespace
 
@@ -38,14 +45,24 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     if (c.verb == "frames") {
         host_.Advance(std::stoi(c.args[0]));
     } else if (c.verb == "wait") {
-        host_.Advance(static_cast<int>(std::lround(std::stod(c.args[0]) / kFrameSeconds)));
+        host_.Advance(FramesFor(std::stod(c.args[0])));
+    } else if (c.verb == "until") {
+        return Until(c);
+    } else if (c.verb == "click") {
+        return Click(c.args[0]);
+    } else if (c.verb == "drag") {
+        return Drag(std::stoi(c.args[0]), std::stoi(c.args[1]));
+    } else if (c.verb == "press") {
+        Pointer().Press(PointOf(c));
+        host_.Advance(1);
+    } else if (c.verb == "move") {
+        Pointer().Move(PointOf(c));
+        host_.Advance(1);
+    } else if (c.verb == "release") {
+        Pointer().Release(PointOf(c));
+        host_.Advance(1);
     } else if (c.verb == "set") {
-        int number = 0;
-        if (ParseInt(c.args[1], number)) {
-            host_.Session().Store().SetInt(c.args[0], number);
-        } else {
-            host_.Session().Store().SetString(c.args[0], c.args[1]);
-        }
+        Set(c.args[0], c.args[1]);
     } else if (c.verb == "expect") {
         return Expect(c);
     } else if (c.verb == "state") {
@@ -56,14 +73,72 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     return "";
 }
 
+void ScriptRunner::Set(const std::string& key, const std::string& value) {
+    int number = 0;
+    if (ParseInt(value, number)) {
+        host_.Session().Store().SetInt(key, number);
+    } else {
+        host_.Session().Store().SetString(key, value);
+    }
+}
+
+std::string ScriptRunner::Until(const ScriptCommand& c) {
+    const bool wantOpen = c.args[0] == "open";
+    const std::string& screen = c.args[1];
+    const double limit = c.args.size() == 3 ? std::stod(c.args[2]) : kDefaultUntilSeconds;
+    for (int frame = 0, last = FramesFor(limit); GameProbe::IsOpen(screen) != wantOpen; ++frame) {
+        if (frame >= last) return screen + " did not " + (wantOpen ? "open" : "close") + " within " + c.args.back() + " s";
+        host_.Advance(1);
+    }
+    return "";
+}
+
+std::string ScriptRunner::Click(const std::string& path) {
+    std::string why;
+    const auto centre = GameProbe::WidgetCentre(path, why);
+    if (!centre) return "cannot click " + path + ": " + why;
+    Pointer().Press(*centre);
+    host_.Advance(1);
+    Pointer().Release(*centre);
+    host_.Advance(1);
+    return "";
+}
+
+std::string ScriptRunner::Drag(int from, int to) {
+    const auto start = GameProbe::UnitPoint(from);
+    if (!start) return "player cell " + std::to_string(from) + " holds no unit to drag";
+    const auto end = GameProbe::CellPoint(to);
+    if (!end) return "player cell " + std::to_string(to) + " is not on the screen";
+    Pointer().Press(*start);
+    host_.Advance(1);
+    for (int step = 1; step <= kDragSteps; ++step) {
+        Pointer().Move(*start + (*end - *start) * (static_cast<float>(step) / kDragSteps));
+        host_.Advance(1);
+    }
+    Pointer().Release(*end);
+    host_.Advance(1);
+    return "";
+}
+
 std::string ScriptRunner::Expect(const ScriptCommand& c) {
     const std::string& what = c.args[0];
-    const std::string& expected = c.args[1];
+    const std::string& expected = c.args.back();
     if (what == "log") {
         return platform::Log::Contains(expected) ? "" : "expected a log line containing \"" + expected + "\"";
     }
-    int value = 0;
-    if (!ParseInt(expected, value)) return "expect " + what + " takes a whole number";
-    const int actual = what == "coins" ? GamTools::Coin() : GamTools::Level();
-    return actual == value ? "" : Mismatch(what, expected, std::to_string(actual));
+    if (what == "open" || what == "closed") {
+        const bool open = GameProbe::IsOpen(expected);
+        return open == (what == "open") ? "" : "expected " + expected + " " + what;
+    }
+    if (what == "cell") {
+        const std::string actual = GameProbe::PlayerCell(std::stoi(c.args[1]));
+        // "Dinosaur" alone checks only the kind.
+        const bool matches = expected.find(':') == std::string::npos ? actual.substr(0, actual.find(':')) == expected
+                                                                      : actual == expected;
+        return matches ? "" : "expected cell " + c.args[1] + " " + expected + ", got " + actual;
+    }
+    int wanted = 0;
+    ParseInt(expected, wanted);
+    const int value = what == "coins" ? GamTools::Coin() : GamTools::Level();
+    return value == wanted ? "" : "expected " + what + " " + expected + ", got " + std::to_string(value);
 }

@@ -17,6 +17,10 @@ private:
     // Empty when the command succeeded, else the reason it failed.
     std::string Execute(const ScriptCommand& command);
     std::string Expect(const ScriptCommand& command);
+    std::string Until(const ScriptCommand& command);
+    std::string Click(const std::string& path);
+    std::string Drag(int fromCell, int toCell);
+    void Set(const std::string& key, const std::string& value);
 
     HeadlessHost& host_;
     std::ostream& out_;

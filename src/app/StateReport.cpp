@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameProbe.h"
 #include "core/GamTools.h"
 #include "platform/Engine.h"
 
@@ -9,6 +10,15 @@ std::string StateReport() {
     nlohmann::json state;
     state["coins"] = GamTools::Coin();
     state["level"] = GamTools::Level();
+    nlohmann::json cells = nlohmann::json::array();
+    nlohmann::json computerCells = nlohmann::json::array();
+    for (int i = 0; i < 15; ++i) {
+        cells.push_back(GameProbe::PlayerCell(i));
+        computerCells.push_back(GameProbe::ComputerCell(i));
+    }
+    state["cells"] = cells;
+    state["computerCells"] = computerCells;
+    state["screens"] = GameProbe::OpenScreens();
     state["frame"] = platform::Engine::Current().Clock().FrameCount();
     return state.dump();
 }

@@ -8,7 +8,6 @@
 #include "app/Script.h"
 #include "app/WindowHost.h"
 #include "platform/JsonReader.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +21,8 @@ int main(int argc, char** argv) {
     } catch (const platform::DataError& e) {
         platform::Log::Error(e.what());
         return 2;
-    } catch (const platform::StoreError& e) {
+    } catch (const std::exception& e) {
+        // A save that cannot be opened, a renderer that cannot be made: said, never a crash.
         platform::Log::Error(e.what());
         return 1;
     }

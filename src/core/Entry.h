@@ -7,4 +7,5 @@ public:
     static constexpr const char* kTypeName = "Entry";
     void Awake() override;
     void Init();
+    void Show();
 };

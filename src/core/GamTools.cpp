@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "board/SceneNowItemData.h"
 #include "core/GameData.h"
 #include "platform/Component.h"
 #include "platform/Log.h"
@@ -85,6 +86,9 @@ platform::SceneObject* FindBelow(platform::SceneObject& base, std::string_view h
 std::pair<ItemEnum, std::optional<std::string>> EmptyCell() { return {ItemEnum::Null, std::nullopt}; }
 
 }  // namespace
+
+std::vector<std::unique_ptr<SceneNowItemData>> GamTools::sceneNowItemDatas;
+std::vector<std::unique_ptr<SceneNowItemData>> GamTools::sceneAIItemDatas;
 
 std::string GamTools::PlayerItemDataEnumKey(int index) { return "PlayerItemDataEnum" + std::to_string(index); }
 
@@ -248,6 +252,42 @@ void GamTools::NotifyCoinChanged() {
     for (size_t i = 0; i < count; ++i) {
         updataCoin[i]();
     }
+}
+
+void GamTools::SceneNowItemDataInit() {
+    if (Store().GetInt(FirstTimeKey, 1) == 1) {
+        const std::string& firstDinosaur = Catalogue().Dinosaur.front().Name;
+        SetPlayerItemData(FirstDinosaurCell, ItemEnum::Dinosaur, firstDinosaur);
+        Store().SetInt(UnlockKey(firstDinosaur), 1);
+        Store().SetInt(FirstTimeKey, 0);
+    }
+    BuildNameIndex();
+    sceneNowItemDatas.clear();
+    sceneAIItemDatas.clear();
+    for (int i = 0; i < CellCount; ++i) {
+        sceneAIItemDatas.push_back(std::make_unique<SceneNowItemData>(i, ItemEnum::Null, std::nullopt, false));
+        auto [kind, name] = GetPlayerItemData(i);
+        sceneNowItemDatas.push_back(std::make_unique<SceneNowItemData>(i, kind, std::move(name), true));
+    }
+}
+
+SceneNowItemData* GamTools::GetNullSceneNowItemData() {
+    for (const auto& cell : sceneNowItemDatas) {
+        if (cell->itemEnum == ItemEnum::Null) return cell.get();
+    }
+    return nullptr;
+}
+
+void GamTools::RecoverItemToggles() {
+    for (const auto& cell : sceneNowItemDatas) cell->RecoverToggle();
+}
+
+void GamTools::SetSceneNowItemDataEvemt(int _index, std::function<void()> action) {
+    if (_index < 0 || static_cast<size_t>(_index) >= sceneNowItemDatas.size()) {
+        platform::Log::Error("GamTools: SetSceneNowItemDataEvemt: no player cell " + std::to_string(_index));
+        return;
+    }
+    sceneNowItemDatas[static_cast<size_t>(_index)]->setValveEvemt = std::move(action);
 }
 
 platform::SceneObject* GamTools::FindChild(platform::SceneObject& base, std::string_view name) {

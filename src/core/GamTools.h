@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,11 @@ namespace platform {
 class SceneObject;
 }  // namespace platform
 
+class SceneNowItemData;
+
 // The game's static tools: the player's progress in the store, the name index over the
-// catalogue and its lookups, and scene searches. Nothing is cached: every read asks the store.
+// catalogue and its lookups, the two lists of board cells, and scene searches. Nothing is
+// cached: every read asks the store.
 class GamTools {
 public:
     static constexpr std::string_view NowLevelKey = "NowLevel";
@@ -34,6 +38,10 @@ public:
     static std::string PlayerItemDataNameKey(int index);
     static std::string UnlockKey(std::string_view name);
 
+    // Cells on each side of the board.
+    static constexpr int CellCount = 15;
+    // Where the first game's only unit stands.
+    static constexpr int FirstDinosaurCell = 12;
     // The coins as screens show them, at most this many.
     static constexpr int TextCoinCap = 99999;
 
@@ -41,6 +49,10 @@ public:
     static inline std::vector<std::function<void()>> updataCoin;
     // Attack intervals are 1 / AttackSpeed seconds.
     static constexpr float AttackSpeed = 1.0f;
+    // The 15 player cells and the 15 computer cells, in index order; made by
+    // SceneNowItemDataInit.
+    static std::vector<std::unique_ptr<SceneNowItemData>> sceneNowItemDatas;
+    static std::vector<std::unique_ptr<SceneNowItemData>> sceneAIItemDatas;
     // Unit name to its record inside the bound catalogue; valid after BuildNameIndex.
     static inline std::map<std::string, ObjBaseData*, std::less<>> keyValueData;
 
@@ -79,6 +91,15 @@ public:
     static void SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name);
     // Reads player cell `index`; a cell that cannot hold a catalogue unit reads as empty.
     static std::pair<ItemEnum, std::optional<std::string>> GetPlayerItemData(int index);
+
+    // The first game's start unit, the name index and new cell lists read from the save.
+    static void SceneNowItemDataInit();
+    // The empty player cell with the lowest index, or none when all hold units.
+    static SceneNowItemData* GetNullSceneNowItemData();
+    // Every player cell's marker off and its highlight shown.
+    static void RecoverItemToggles();
+    // The action player cell `_index` runs whenever a unit is put on it; none clears it.
+    static void SetSceneNowItemDataEvemt(int _index, std::function<void()> action);
 
     // The first descendant of `base`, depth first in child order, with that name or tag.
     static platform::SceneObject* FindChild(platform::SceneObject& base, std::string_view name);

@@ -8,6 +8,7 @@
 #include "platform/JsonReader.h"
 #include "platform/Resources.h"
 #include "platform/SystemInfo.h"
+#include "ui/GlobalCanvas.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void VellGameManager::ChooseLanguage() {
 }
 
 void VellGameManager::Init() {
-    // The screen root, analytics, ads and sound attach their start-up steps here as they land.
+    GlobalCanvas::Instance().Init();
 }
 
 std::string VellGameManager::StoreAddress(std::string_view id) { return std::string(kStorePage) + PercentEncode(id); }

@@ -52,6 +52,7 @@ Engine& Engine::Reset(uint32_t seed) {
 
 void Engine::Step(float unscaledSeconds) {
     clock_.Advance(unscaledSeconds);
+    pointer_.Dispatch();
     UpdateComponents();
     scheduler_.Run(clock_);
     sequences_.Step(clock_);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/FrameClock.h"
+#include "platform/PointerInput.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "platform/SceneObject.h"
@@ -30,6 +31,7 @@ public:
     Scheduler& DelayedCalls() { return scheduler_; }
     SequenceRunner& Sequences() { return sequences_; }
     Tweener& Tweens() { return tweens_; }
+    PointerInput& Pointer() { return pointer_; }
 
     // One frame, in this fixed order: clock, pointer events, per-frame steps of active
     // components (over a snapshot, so objects added during the pass start next frame),
@@ -44,6 +46,7 @@ private:
     Scheduler scheduler_;
     SequenceRunner sequences_;
     Tweener tweens_;
+    PointerInput pointer_;
     std::unique_ptr<SceneObject> root_;
     std::vector<uint64_t> updateIds_;
     std::vector<Component*> updateList_;

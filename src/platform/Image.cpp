@@ -5,6 +5,8 @@
 
 #include "platform/JsonReader.h"
 #include "platform/SceneObject.h"
+#include "platform/Selectable.h"
+#include "platform/SpriteCache.h"
 #include "platform/Template.h"
 
 namespace platform {
@@ -23,6 +25,10 @@ FillMethod ParseFillMethod(const std::string& name, const FieldPath& path) {
     path.Fail("unknown fill method \"" + name + "\" (Horizontal, Vertical or Radial360)");
 }
 
+uint8_t Times(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+Color Times(Color a, Color b) { return {Times(a.r, b.r), Times(a.g, b.g), Times(a.b, b.b), Times(a.a, b.a)}; }
+
 }  // namespace
 
 void Image::Configure(const nlohmann::json& fields, TemplateContext& context) {
@@ -35,6 +41,26 @@ void Image::Configure(const nlohmann::json& fields, TemplateContext& context) {
     std::string method;
     ReadField(fields, "fillMethod", method, path);
     if (!method.empty()) fillMethod = ParseFillMethod(method, path.Key("fillMethod"));
+}
+
+Color Image::DrawColor(float groupAlpha) const {
+    const Selectable* control = Object().GetComponent<Selectable>();
+    const Color tinted = control != nullptr && control->Enabled() ? Times(color, control->CurrentTint()) : color;
+    return tinted.Faded(groupAlpha);
+}
+
+FRect Image::CoveredRect(FRect rect, glm::vec2 pivotInRect, SpriteCache& sprites) const {
+    if (!preserveAspect) return rect;
+    const float aspect = sprites.Aspect(sprite);
+    FRect fitted = rect;
+    if (rect.w > rect.h * aspect) {
+        fitted.w = rect.h * aspect;
+        fitted.x += (rect.w - fitted.w) * pivotInRect.x;
+    } else {
+        fitted.h = rect.w / aspect;
+        fitted.y += (rect.h - fitted.h) * pivotInRect.y;
+    }
+    return fitted;
 }
 
 }  // namespace platform

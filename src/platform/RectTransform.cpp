@@ -12,15 +12,6 @@
 namespace platform {
 namespace {
 
-void ReadVec2(const Json& fields, const char* key, glm::vec2& out, const FieldPath& path) {
-    const auto member = fields.find(key);
-    if (member == fields.end()) return;
-    if (!member->is_array() || member->size() != 2 || !(*member)[0].is_number() || !(*member)[1].is_number()) {
-        path.Key(key).Fail("expected [x, y], two numbers");
-    }
-    out = {(*member)[0].get<float>(), (*member)[1].get<float>()};
-}
-
 // The object's turn about the axis into the screen, counter-clockwise in degrees.
 float TurnDegrees(const SceneObject& object) {
     const glm::vec3 right = object.LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
@@ -75,11 +66,11 @@ glm::vec2 CanvasFrame::ToLocal(glm::vec2 canvasPoint) const {
 
 void RectTransform::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = FieldPath(context.ResourcePath()).Key(Object().Name()).Key(kTypeName);
-    ReadVec2(fields, "anchorMin", anchorMin, path);
-    ReadVec2(fields, "anchorMax", anchorMax, path);
-    ReadVec2(fields, "pivot", pivot, path);
-    ReadVec2(fields, "anchoredPosition", anchoredPosition, path);
-    ReadVec2(fields, "sizeDelta", sizeDelta, path);
+    ReadField(fields, "anchorMin", anchorMin, path);
+    ReadField(fields, "anchorMax", anchorMax, path);
+    ReadField(fields, "pivot", pivot, path);
+    ReadField(fields, "anchoredPosition", anchoredPosition, path);
+    ReadField(fields, "sizeDelta", sizeDelta, path);
 }
 
 CanvasFrame RectTransform::FrameAbove(const SceneObject& object) {

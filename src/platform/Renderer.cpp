@@ -15,13 +15,6 @@
 namespace platform {
 namespace {
 
-// A fill cut as a convex polygon in fractions of the image (0..1, y down), which are also its
-// texture coordinates; drawn as a fan from its first point.
-struct FillShape {
-    std::array<glm::vec2, 7> points;
-    int count = 0;
-};
-
 // Where a ray from the centre, `degrees` clockwise from straight up, leaves the unit square.
 glm::vec2 SquareEdgeAt(float degrees) {
     const float radians = glm::radians(degrees);
@@ -43,15 +36,6 @@ FillShape RadialShape(float amount) {
     return shape;
 }
 
-FillShape ShapeOf(FillMethod method, float amount) {
-    switch (method) {
-        case FillMethod::Horizontal: return {{{{0, 0}, {amount, 0}, {amount, 1}, {0, 1}}}, 4};
-        case FillMethod::Vertical: return {{{{0, 1 - amount}, {1, 1 - amount}, {1, 1}, {0, 1}}}, 4};
-        case FillMethod::Radial360: return RadialShape(amount);
-    }
-    return {};
-}
-
 // Turns `point` clockwise on screen (y down) about `centre`.
 glm::vec2 TurnedAbout(glm::vec2 point, glm::vec2 centre, float degrees) {
     const float radians = glm::radians(degrees);
@@ -64,6 +48,15 @@ glm::vec2 TurnedAbout(glm::vec2 point, glm::vec2 centre, float degrees) {
 SDL_Color ToSdl(Color color) { return {color.r, color.g, color.b, color.a}; }
 
 }  // namespace
+
+FillShape FillShape::Of(FillMethod method, float amount) {
+    switch (method) {
+        case FillMethod::Horizontal: return {{{{0, 0}, {amount, 0}, {amount, 1}, {0, 1}}}, 4};
+        case FillMethod::Vertical: return {{{{0, 1 - amount}, {1, 1 - amount}, {1, 1}, {0, 1}}}, 4};
+        case FillMethod::Radial360: return RadialShape(amount);
+    }
+    return {};
+}
 
 std::unique_ptr<Renderer> Renderer::CreateWindow(const char* title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -119,6 +112,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::BeginFrame(Color clear) {
+    ClearClip();
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
@@ -143,7 +137,7 @@ void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMetho
         DrawTexture(texture, dst, tint, rotationDegrees, pivot);
         return;
     }
-    const FillShape shape = ShapeOf(method, fillAmount);
+    const FillShape shape = FillShape::Of(method, fillAmount);
     const glm::vec2 origin{dst.x, dst.y};
     const glm::vec2 size{dst.w, dst.h};
     const glm::vec2 centre = origin + pivot * size;
@@ -160,11 +154,29 @@ void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMetho
         indices[indexCount++] = i;
         indices[indexCount++] = i + 1;
     }
+    DrawMesh(texture, std::span(vertices.data(), static_cast<size_t>(shape.count)),
+             std::span(indices.data(), static_cast<size_t>(indexCount)));
+}
+
+void Renderer::DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+    if (texture == nullptr || indices.empty()) return;
     // Geometry takes its tint from the vertices alone.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), shape.count, indices.data(), indexCount);
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
+
+void Renderer::ClipTo(FRect rect) {
+    const int left = static_cast<int>(std::floor(rect.x));
+    const int top = static_cast<int>(std::floor(rect.y));
+    const int right = static_cast<int>(std::ceil(rect.x + rect.w));
+    const int bottom = static_cast<int>(std::ceil(rect.y + rect.h));
+    const SDL_Rect clip{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void Renderer::ClearClip() { SDL_RenderSetClipRect(renderer_, nullptr); }
 
 void Renderer::FillRect(FRect rect, Color color) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -178,21 +190,8 @@ void Renderer::DrawText(TextRenderer& texts, std::string_view utf8, FRect box, c
     // Rendered at the font size and stretched by the object's scale, so a growing label
     // reuses one texture.
     const float toCanvas = std::abs(style.scale) / density;
-    const float lineHeight = static_cast<float>(texts.LineHeight(pixelSize, style.bold)) * toCanvas;
-    const auto lineCount = static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n') + 1);
-    float top = box.y + (box.h - lineHeight * lineCount) * 0.5f;
-    for (size_t begin = 0; begin <= utf8.size(); top += lineHeight) {
-        const size_t end = std::min(utf8.find('\n', begin), utf8.size());
-        const RenderedText line = texts.Line(utf8.substr(begin, end - begin), pixelSize, style.bold);
-        begin = end + 1;
-        if (line.texture == nullptr) continue;
-        const float width = static_cast<float>(line.width) * toCanvas;
-        const float slack = box.w - width;
-        const float left = style.align == TextAlign::Left ? box.x
-                           : style.align == TextAlign::Right ? box.x + slack
-                                                             : box.x + slack * 0.5f;
-        DrawTexture(line.texture, {left, top, width, static_cast<float>(line.height) * toCanvas}, style.color);
-    }
+    texts.LayOut(utf8, pixelSize, style.bold, style.align, box, toCanvas,
+                 [&](SDL_Texture* line, FRect rect) { DrawTexture(line, rect, style.color); });
 }
 
 void Renderer::EndFrame() {

@@ -1,8 +1,10 @@
 #pragma once
 #include <SDL_rect.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include <glm/vec2.hpp>
@@ -13,6 +15,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace platform {
@@ -22,6 +25,15 @@ using FRect = SDL_FRect;
 
 // How a partly filled image is cut: from the left, from the bottom, or clockwise from the top.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+// The part of a picture a fill keeps, as a convex polygon in fractions of the picture (0..1,
+// y down), which are also its texture coordinates; drawn as a fan from its first point.
+struct FillShape {
+    std::array<glm::vec2, 7> points{};
+    int count = 0;
+
+    static FillShape Of(FillMethod method, float amount);
+};
 
 // Draws onto the fixed 720 x 1280 portrait canvas, letterboxed into a window or into an
 // offscreen picture. All positions are canvas pixels, (0, 0) top-left, y down.
@@ -39,6 +51,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Clears the canvas, and any clip left from the frame before.
     void BeginFrame(Color clear);
     // `rotationDegrees` turns clockwise about `pivot`, a fraction of `dst` (0.5, 0.5 its centre).
     void DrawTexture(SDL_Texture* texture, FRect dst, Color tint, float rotationDegrees = 0.0f,
@@ -47,6 +60,11 @@ public:
     void DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMethod method, float fillAmount,
                     float rotationDegrees = 0.0f, glm::vec2 pivot = {0.5f, 0.5f});
     void FillRect(FRect rect, Color color);
+    // Textured triangles in canvas pixels, coloured by their vertices alone.
+    void DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices);
+    // Keeps drawing inside `rect` (whole canvas pixels covering it) until ClearClip.
+    void ClipTo(FRect rect);
+    void ClearClip();
     // One line per '\n', each placed across `box` as the style aligns it, the block centred in
     // the box's height.
     void DrawText(TextRenderer& texts, std::string_view utf8, FRect box, const TextStyle& style);

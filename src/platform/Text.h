@@ -24,6 +24,9 @@ public:
     // Reads "text", "fontSize", "color", "opacity", "alignment" ("Left", "Center", "Right")
     // and "bold".
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
+
+    // The colour to draw with: `color` faded by `opacity` and by the groups above.
+    Color DrawColor(float groupAlpha) const { return color.Faded(opacity * groupAlpha); }
 };
 
 }  // namespace platform

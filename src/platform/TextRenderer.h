@@ -1,4 +1,7 @@
 #pragma once
+#include <SDL_rect.h>
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +53,12 @@ public:
     RenderedText Line(std::string_view utf8, int pixelSize, bool bold);
     // Distance between the baselines of two lines at that size.
     int LineHeight(int pixelSize, bool bold);
+    // Lays `utf8` out one line per '\n' across `box` (y down), the block centred in the box's
+    // height, each line placed as `align` says, and calls drawLine(texture, rect) for each line
+    // with ink. `unitsPerPixel` turns rendered pixels into the box's units.
+    template <typename DrawLine>
+    void LayOut(std::string_view utf8, int pixelSize, bool bold, TextAlign align, SDL_FRect box, float unitsPerPixel,
+                DrawLine&& drawLine);
     size_t CachedLines() const { return cachedCount_; }
     // How many lines have been rendered rather than found in the cache.
     size_t RenderedCount() const { return renderedCount_; }
@@ -93,5 +102,25 @@ private:
     uint64_t useClock_ = 0;
     size_t renderedCount_ = 0;
 };
+
+template <typename DrawLine>
+void TextRenderer::LayOut(std::string_view utf8, int pixelSize, bool bold, TextAlign align, SDL_FRect box,
+                          float unitsPerPixel, DrawLine&& drawLine) {
+    const float lineHeight = static_cast<float>(LineHeight(pixelSize, bold)) * unitsPerPixel;
+    const auto lineCount = static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n') + 1);
+    float top = box.y + (box.h - lineHeight * lineCount) * 0.5f;
+    for (size_t begin = 0; begin <= utf8.size(); top += lineHeight) {
+        const size_t end = std::min(utf8.find('\n', begin), utf8.size());
+        const RenderedText line = Line(utf8.substr(begin, end - begin), pixelSize, bold);
+        begin = end + 1;
+        if (line.texture == nullptr) continue;
+        const float width = static_cast<float>(line.width) * unitsPerPixel;
+        const float slack = box.w - width;
+        const float left = align == TextAlign::Left    ? box.x
+                           : align == TextAlign::Right ? box.x + slack
+                                                       : box.x + slack * 0.5f;
+        drawLine(line.texture, SDL_FRect{left, top, width, static_cast<float>(line.height) * unitsPerPixel});
+    }
+}
 
 }  // namespace platform

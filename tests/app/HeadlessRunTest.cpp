@@ -84,3 +84,38 @@ TEST_F(HeadlessRun, BrokenCatalogueExitsTwoNamingTheFile) {
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("Json/PDItemDataJson: Person[0].Name"), std::string::npos) << run.output;
 }
+
+TEST_F(HeadlessRun, SecondLaunchShowsTheSameBoard) {
+    RunResult first = RunHeadless(dir_ / "data", R"(set Guide 0
+set Coin 300
+until open GamUI 5
+click GamUI/ShopButs/shopPersonBut
+drag 12 7
+expect cell 7 Dinosaur:Hatchling
+)");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    RunResult second = RunHeadless(dir_ / "data", R"(until open GamUI 5
+expect cell 0 Person:Rookie
+expect cell 7 Dinosaur:Hatchling
+expect cell 12 Null
+expect coins 200
+)");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+}
+
+TEST_F(HeadlessRun, SavedUnitMissingFromTheCatalogueReadsEmptyAndTheRestComesBack) {
+    RunResult first = RunHeadless(dir_ / "data", R"(set Guide 0
+set PlayerItemDataEnum3 Dinosaur
+set PlayerItemDataName3 Brontodon
+set PlayerItemDataEnum4 Person
+set PlayerItemDataName4 Rookie
+)");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    RunResult second = RunHeadless(dir_ / "data", R"(until open GamUI 5
+expect cell 3 Null
+expect cell 4 Person:Rookie
+expect cell 12 Dinosaur:Hatchling
+)");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("Brontodon"), std::string::npos) << "the warning names the lost unit";
+}

@@ -11,14 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasGroup.h"
 #include "platform/CanvasRenderer.h"
+#include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
+#include "platform/ScrollRect.h"
 #include "platform/SpriteCache.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Template.h"
 #include "platform/Text.h"
 #include "platform/TextRenderer.h"
@@ -84,6 +90,8 @@ std::string Show(Color c) {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Canvases left alive by earlier tests would draw into these frames.
+        platform::Engine::Reset(1);
         renderer_ = Renderer::CreateHeadless(Renderer::kCanvasWidth, Renderer::kCanvasHeight);
         ASSERT_NE(renderer_, nullptr);
         sprites_ = std::make_unique<platform::SpriteCache>(renderer_->Sdl(), std::string(REX_TESTS) + "/platform/fixtures");
@@ -300,6 +308,7 @@ TEST_F(RenderTest, TextCacheStaysBounded) {
 
 TEST_F(RenderTest, CanvasDrawsParentsBeforeChildrenAndSkipsWhatIsOff) {
     SceneObject canvas("Canvas");
+    canvas.AddComponent<platform::Canvas>();
     AddRect(canvas, {0, 0}, {1, 1}, {0, 0});
     canvas.AddComponent<Image>().color = kBlue;
     SceneObject& panel = canvas.CreateChild("Panel");
@@ -326,10 +335,10 @@ TEST_F(RenderTest, CanvasDrawsParentsBeforeChildrenAndSkipsWhatIsOff) {
     text.color = kRed;
 
     platform::CanvasRenderer canvasRenderer;
-    canvasRenderer.Draw(*renderer_, *sprites_, *texts_, canvas);
+    canvasRenderer.Draw(*renderer_, *sprites_, *texts_);
     const size_t rasterised = sprites_->RasterisedCount();
     const size_t rendered = texts_->RenderedCount();
-    canvasRenderer.Draw(*renderer_, *sprites_, *texts_, canvas);
+    canvasRenderer.Draw(*renderer_, *sprites_, *texts_);
     EXPECT_EQ(sprites_->RasterisedCount(), rasterised) << "a steady frame rasterised again";
     EXPECT_EQ(texts_->RenderedCount(), rendered) << "a steady frame rendered text again";
 
@@ -344,17 +353,132 @@ TEST_F(RenderTest, CanvasDrawsParentsBeforeChildrenAndSkipsWhatIsOff) {
 
 TEST_F(RenderTest, PreservedAspectFitsTheImageInside) {
     SceneObject canvas("Canvas");
+    canvas.AddComponent<platform::Canvas>();
     SceneObject& icon = canvas.CreateChild("Icon");
     AddRect(icon, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200});
     auto& image = icon.AddComponent<Image>();
     image.sprite = "Wide";
     image.preserveAspect = true;
-    platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_, canvas);
+    platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
     const Picture picture = Snapshot("aspect");
     EXPECT_EQ(picture.At(360, 640), kGreen);
     EXPECT_EQ(picture.At(265, 640), kGreen);
     EXPECT_EQ(picture.At(360, 580), kBackground);
     EXPECT_EQ(picture.At(360, 700), kBackground);
+}
+
+struct ShadeProbe {
+    const char* name;
+    int x;
+    int y;
+    Color expected;
+};
+
+void ExpectShades(const Picture& picture, const std::vector<ShadeProbe>& probes) {
+    for (const ShadeProbe& p : probes) {
+        const Color seen = picture.At(p.x, p.y);
+        const bool close = std::abs(seen.r - p.expected.r) <= 3 && std::abs(seen.g - p.expected.g) <= 3 &&
+                           std::abs(seen.b - p.expected.b) <= 3;
+        EXPECT_TRUE(close) << p.name << " at (" << p.x << "," << p.y << "): saw " << Show(seen) << ", expected "
+                           << Show(p.expected);
+    }
+}
+
+SceneObject& ScreenCanvas(SceneObject& parent, const char* name, int sortingOrder = 0) {
+    SceneObject& canvas = parent.CreateChild(name);
+    canvas.AddComponent<platform::Canvas>().sortingOrder = sortingOrder;
+    AddRect(canvas, {0, 0}, {1, 1}, {0, 0});
+    return canvas;
+}
+
+// A 100 x 100 square whose top-left corner is at (left, top) on the canvas.
+Image& Square(SceneObject& parent, const char* name, float left, float top, Color color) {
+    SceneObject& square = parent.CreateChild(name);
+    AddRect(square, {0, 1}, {0, 1}, {100, 100}, {left, -top}, {0, 1});
+    auto& image = square.AddComponent<Image>();
+    image.color = color;
+    return image;
+}
+
+TEST_F(RenderTest, GroupsFadeWhatIsBelowThemAndControlsTintTheirOwnImage) {
+    SceneObject& canvas = ScreenCanvas(platform::Engine::Current().Root(), "Canvas");
+    SceneObject& faded = canvas.CreateChild("Faded");
+    faded.AddComponent<platform::CanvasGroup>().alpha = 0.5f;
+    Square(faded, "Half", 0, 0, Color::White());
+    SceneObject& hidden = canvas.CreateChild("Hidden");
+    hidden.AddComponent<platform::CanvasGroup>().alpha = 0.0f;
+    Square(hidden, "Gone", 100, 0, Color::White());
+    SceneObject& outer = canvas.CreateChild("Outer");
+    outer.AddComponent<platform::CanvasGroup>().alpha = 0.5f;
+    SceneObject& inner = outer.CreateChild("Inner");
+    inner.AddComponent<platform::CanvasGroup>().alpha = 0.5f;
+    Square(inner, "Quarter", 200, 0, Color::White());
+    SceneObject& off = canvas.CreateChild("Off");
+    off.AddComponent<platform::CanvasGroup>().alpha = 0.0f;
+    off.GetComponent<platform::CanvasGroup>()->SetEnabled(false);
+    Square(off, "Whole", 300, 0, Color::White());
+    Image& buttonFace = Square(canvas, "Button", 400, 0, Color::White());
+    buttonFace.Object().AddComponent<platform::Button>().interactable = false;
+
+    platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
+    ExpectShades(Snapshot("groups"), {
+        {"a group at half", 50, 50, {128, 128, 128, 255}},
+        {"a group at zero hides its subtree", 150, 50, kBackground},
+        {"nested groups multiply", 250, 50, {64, 64, 64, 255}},
+        {"a disabled group fades nothing", 350, 50, Color::White()},
+        {"a disabled button's grey, at its alpha", 450, 50, {100, 100, 100, 255}},
+    });
+}
+
+TEST_F(RenderTest, ScrollViewsClipTheirChildrenAndNestedViewsIntersect) {
+    SceneObject& canvas = ScreenCanvas(platform::Engine::Current().Root(), "Canvas");
+    // The view covers (260, 540)-(460, 740).
+    SceneObject& view = canvas.CreateChild("View");
+    AddRect(view, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200});
+    view.AddComponent<platform::ScrollRect>();
+    SceneObject& content = view.CreateChild("Content");
+    AddRect(content, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400});
+    content.AddComponent<Image>().color = kRed;
+    // Children of the view lay out from its top-left corner.
+    Square(view, "FarItem", 250, 0, kYellow);
+    // Reaches from inside the view to beyond its right edge: (360, 600)-(560, 680).
+    SceneObject& innerView = view.CreateChild("InnerView");
+    AddRect(innerView, {0, 1}, {0, 1}, {200, 80}, {100, -60}, {0, 1});
+    innerView.AddComponent<platform::ScrollRect>();
+    SceneObject& strip = innerView.CreateChild("Strip");
+    AddRect(strip, {0, 0}, {1, 1}, {0, 0});
+    strip.AddComponent<Image>().color = kBlue;
+    Square(canvas, "After", 0, 0, kGreen);
+
+    platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
+    const Picture picture = Snapshot("scroll");
+    ExpectShades(picture, {
+        {"content inside the view", 300, 600, kRed},
+        {"content beyond the view's left edge", 250, 640, kBackground},
+        {"an item wholly outside the view", 550, 590, kBackground},
+        {"the inner view inside both", 400, 640, kBlue},
+        {"the inner view beyond the outer one", 480, 640, kBackground},
+        {"a later sibling of the view is not clipped", 50, 50, kGreen},
+    });
+    EXPECT_EQ(picture.CountNot(kBackground, {0, 100, 720, 440}), 0) << "ink above the view";
+    EXPECT_EQ(picture.CountNot(kBackground, {0, 740, 720, 540}), 0) << "ink below the view";
+}
+
+TEST_F(RenderTest, ScreenCanvasesGoBySortingOrderAndNestedOnesDrawOnce) {
+    SceneObject& root = platform::Engine::Current().Root();
+    Square(ScreenCanvas(root, "Front", 1), "Red", 0, 0, kRed);
+    Square(ScreenCanvas(root, "Back", 0), "Blue", 0, 0, kBlue);
+    SceneObject& world = ScreenCanvas(root, "World", 5);
+    world.GetComponent<platform::Canvas>()->renderMode = platform::Canvas::Mode::World;
+    Square(world, "Green", 0, 0, kGreen);
+    SceneObject& nested = ScreenCanvas(*root.Find("Front"), "Nested");
+    Square(nested, "Glass", 200, 0, Color{255, 255, 255, 128});
+
+    platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
+    ExpectShades(Snapshot("order"), {
+        {"the higher sorting order in front, though made first", 50, 50, kRed},
+        {"a canvas inside another is drawn once, as part of it", 250, 50, {128, 128, 128, 255}},
+    });
 }
 
 TEST(RendererTest, LetterboxMapsWindowPointsAndScreenshotsTheCanvas) {
@@ -433,6 +557,9 @@ TEST(CanvasComponentsTest, BadFieldsNameTheTemplateAndTheField) {
         {"Text", R"({"alignment": "Middle"})", "Prefabs/Test: Icon.Text.alignment: unknown alignment \"Middle\""},
         {"Text", R"({"fontSize": "big"})", "Prefabs/Test: Icon.Text.fontSize"},
         {"RectTransform", R"({"pivot": [1]})", "Prefabs/Test: Icon.RectTransform.pivot: expected [x, y]"},
+        {"SpriteRenderer", R"({"pivot": [0.5, "feet"]})", "Prefabs/Test: Icon.SpriteRenderer.pivot: expected [x, y]"},
+        {"SpriteRenderer", R"({"height": -1})", "Prefabs/Test: Icon.SpriteRenderer.height: expected a height of 0 or more"},
+        {"SpriteRenderer", R"({"flat": 1})", "Prefabs/Test: Icon.SpriteRenderer.flat"},
     };
     for (const BadField& c : cases) {
         SceneObject root("Icon");
@@ -441,6 +568,7 @@ TEST(CanvasComponentsTest, BadFieldsNameTheTemplateAndTheField) {
         if (std::string_view(c.type) == "Image") component = std::make_unique<Image>();
         if (std::string_view(c.type) == "Text") component = std::make_unique<Text>();
         if (std::string_view(c.type) == "RectTransform") component = std::make_unique<RectTransform>();
+        if (std::string_view(c.type) == "SpriteRenderer") component = std::make_unique<platform::SpriteRenderer>();
         platform::Component& attached = root.AddComponent(std::move(component));
         try {
             attached.Configure(nlohmann::json::parse(c.fields), context);

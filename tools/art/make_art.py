@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the unit pictures and the buy-button faces as SVG.
+"""Draws the unit pictures, the buy-button faces and the board pieces as SVG.
 
-Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json and
-assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg. The game rasterises SVG with nanosvg, so the
-drawing sticks to paths and basic shapes with flat fills and strokes: no text, filters, masks,
-clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
+Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json,
+assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg and the board pieces under assets/Board/. The
+game rasterises SVG with nanosvg, so the drawing sticks to paths and basic shapes with flat
+fills and strokes: no text, filters, masks, clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
 
 Usage: tools/art/make_art.py [--assets DIR]
 """
@@ -372,10 +372,14 @@ def dinosaur(level):
     return parts
 
 
-def document(body):
+def sized_document(width, height, body):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox="0 0 256 256" width="256" height="256">\n'
-            + "\n".join(body) + "\n</svg>\n")
+            f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox="0 0 {width} {height}" '
+            f'width="{width}" height="{height}">\n' + "\n".join(body) + "\n</svg>\n")
+
+
+def document(body):
+    return sized_document(256, 256, body)
 
 
 def unit_picture(kind, level):
@@ -400,6 +404,96 @@ def shop_face(kind, affordable):
     return svg if affordable else greyed(svg)
 
 
+def tile(fill, rim, fill_opacity, rim_opacity):
+    """A cell marker lying on the board: a soft square with a bright rim and a corner shine."""
+    return sized_document(128, 128, [
+        f'<rect x="8" y="8" width="112" height="112" rx="24" fill="{fill}" fill-opacity="{fill_opacity}" '
+        f'stroke="{rim}" stroke-opacity="{rim_opacity}" stroke-width="7"/>',
+        f'<rect x="22" y="22" width="84" height="84" rx="16" fill="none" stroke="{rim}" '
+        f'stroke-opacity="{rim_opacity * 0.45:.2f}" stroke-width="3"/>',
+        flat("M26,40 Q26,26 40,26 L60,26 L26,60 Z", WHITE, 0.22),
+    ])
+
+
+def lit_tile():
+    """The highlight over a cell while a dragged unit is near it."""
+    return sized_document(128, 128, [
+        '<rect x="4" y="4" width="120" height="120" rx="26" fill="#ffe14d" fill-opacity="0.6" '
+        'stroke="#fff6b8" stroke-width="8"/>',
+        '<rect x="18" y="18" width="92" height="92" rx="18" fill="none" stroke="#ffffff" '
+        'stroke-opacity="0.7" stroke-width="4"/>',
+    ])
+
+
+def grid_panel():
+    """The packed-earth mat under one side's grid, framed by a darker border."""
+    return sized_document(320, 200, [
+        '<rect x="6" y="6" width="308" height="188" rx="30" fill="#8a6a3e" stroke="#5a4128" stroke-width="8"/>',
+        '<rect x="18" y="18" width="284" height="164" rx="22" fill="#b38d58"/>',
+        flat("M40,30 L280,30 Q290,30 290,40 L290,46 L30,46 L30,40 Q30,30 40,30 Z", WHITE, 0.12),
+        '<rect x="18" y="18" width="284" height="164" rx="22" fill="none" stroke="#d9b87f" '
+        'stroke-opacity="0.6" stroke-width="4"/>',
+    ])
+
+
+def ground_shadow():
+    return sized_document(128, 64, ['<ellipse cx="64" cy="32" rx="60" ry="28" fill="#2b2233" fill-opacity="0.32"/>',
+                                    '<ellipse cx="64" cy="32" rx="40" ry="18" fill="#2b2233" fill-opacity="0.18"/>'])
+
+
+def drag_ring():
+    """Lies around the feet of the unit being dragged."""
+    return sized_document(128, 64, [
+        f'<ellipse cx="64" cy="32" rx="56" ry="25" fill="#ffe14d" fill-opacity="0.25" stroke="{OUTLINE}" '
+        'stroke-width="8"/>',
+        '<ellipse cx="64" cy="32" rx="56" ry="25" fill="none" stroke="#ffe14d" stroke-width="6"/>',
+    ])
+
+
+def bar_fill():
+    """White with a shaded lower half, so that the image colour gives the side and keeps the shine."""
+    return sized_document(128, 16, [
+        '<rect x="1" y="1" width="126" height="14" rx="7" fill="#ffffff"/>',
+        '<rect x="1" y="9" width="126" height="6" rx="3" fill="#000000" fill-opacity="0.18"/>',
+    ])
+
+
+def bar_back():
+    return sized_document(128, 16, [f'<rect x="1" y="1" width="126" height="14" rx="7" fill="{OUTLINE}" '
+                                    'fill-opacity="0.8"/>'])
+
+
+def finger():
+    """A gloved hand pointing up, fist below; the fingertip is the top centre of the picture."""
+    glove = "#ffffff"
+    crease = "#dce6f2"
+    return sized_document(96, 128, [
+        rect(38, 4, 20, 74, 10, glove, 5),
+        flat("M43,12 Q48,8 52,12 L52,40 L43,40 Z", crease, 0.9),
+        rect(22, 58, 56, 50, 16, glove, 5),
+        rect(52, 58, 28, 16, 8, glove, 4),
+        rect(52, 72, 28, 16, 8, glove, 4),
+        rect(52, 86, 26, 16, 8, glove, 4),
+        rect(14, 74, 42, 16, 8, glove, 4),
+        rect(26, 104, 48, 18, 6, "#4a86e8", 4),
+    ])
+
+
+def board_pieces():
+    """Every picture of the board by file name."""
+    return {
+        "cell": tile("#ffffff", "#ffffff", 0.2, 0.75),
+        "cell_ai": tile("#ff5a4a", "#ffb3a8", 0.3, 0.8),
+        "cell_lit": lit_tile(),
+        "panel": grid_panel(),
+        "shadow": ground_shadow(),
+        "outline": drag_ring(),
+        "hp_back": bar_back(),
+        "hp_fill": bar_fill(),
+        "finger": finger(),
+    }
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--assets", type=Path, default=Path(__file__).resolve().parents[2] / "assets")
@@ -407,13 +501,16 @@ def main():
     catalogue = json.loads((args.assets / "Json/PDItemDataJson.json").read_text(encoding="utf-8"))
     pictures = args.assets / "ItemImage"
     shop = args.assets / "UI/Shop"
-    pictures.mkdir(parents=True, exist_ok=True)
-    shop.mkdir(parents=True, exist_ok=True)
+    board = args.assets / "Board"
+    for folder in (pictures, shop, board):
+        folder.mkdir(parents=True, exist_ok=True)
     for kind in ("Person", "Dinosaur"):
         for level, unit in enumerate(catalogue[kind]):
             (pictures / f"{unit['Name']}.svg").write_text(unit_picture(kind, level), encoding="utf-8")
         for affordable, suffix in ((True, "T"), (False, "F")):
             (shop / f"shop{kind}{suffix}.svg").write_text(shop_face(kind, affordable), encoding="utf-8")
+    for name, svg in board_pieces().items():
+        (board / f"{name}.svg").write_text(svg, encoding="utf-8")
 
 
 if __name__ == "__main__":

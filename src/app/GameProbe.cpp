@@ -1,0 +1,89 @@
+#include "app/GameProbe.h"
+
+#include "board/CollStandby.h"
+#include "board/ItemStandby.h"
+#include "board/SceneNowItemData.h"
+#include "core/GamTools.h"
+#include "platform/Camera.h"
+#include "platform/RectTransform.h"
+#include "platform/Toggle.h"
+#include "ui/GlobalCanvas.h"
+#include "ui/UIBase.h"
+
+namespace {
+
+using CellList = std::vector<std::unique_ptr<SceneNowItemData>>;
+
+const SceneNowItemData* CellOf(const CellList& cells, int index) {
+    return index >= 0 && static_cast<size_t>(index) < cells.size() ? cells[static_cast<size_t>(index)].get() : nullptr;
+}
+
+std::string Describe(const SceneNowItemData* cell) {
+    if (cell == nullptr || cell->itemEnum == ItemEnum::Null) return "Null";
+    return std::string(ItemEnumName(cell->itemEnum)) + ":" + cell->Name.value_or("");
+}
+
+// Where a world point appears on the canvas, if it is in front of the main camera.
+std::optional<glm::vec2> OnScreen(glm::vec3 world) {
+    const platform::Camera* camera = platform::Camera::Main();
+    if (camera == nullptr) return std::nullopt;
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    if (screen.z <= 0.0f) return std::nullopt;
+    return glm::vec2(screen.x, screen.y);
+}
+
+}  // namespace
+
+namespace GameProbe {
+
+std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::string& why) {
+    const size_t slash = screenAndPath.find('/');
+    const std::string_view screen = screenAndPath.substr(0, slash);
+    const auto& screens = GlobalCanvas::Instance().UIGameObjects;
+    const auto it = screens.find(screen);
+    if (it == screens.end()) {
+        why = "no screen " + std::string(screen) + " has been made";
+        return std::nullopt;
+    }
+    platform::SceneObject& root = it->second->Object();
+    platform::SceneObject* widget = slash == std::string_view::npos ? &root : root.Find(screenAndPath.substr(slash + 1));
+    if (widget == nullptr) {
+        why = "no widget at that path";
+        return std::nullopt;
+    }
+    if (!widget->ActiveInHierarchy()) {
+        why = "the widget is hidden";
+        return std::nullopt;
+    }
+    const auto* rect = widget->GetComponent<platform::RectTransform>();
+    if (rect == nullptr) {
+        why = "the widget has no rectangle";
+        return std::nullopt;
+    }
+    const platform::FRect r = rect->CanvasRect();
+    return glm::vec2(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+std::optional<glm::vec2> UnitPoint(int index) {
+    const SceneNowItemData* cell = CellOf(GamTools::sceneNowItemDatas, index);
+    if (cell == nullptr || cell->ItemStandby() == nullptr || cell->ItemStandby()->collStandby == nullptr) {
+        return std::nullopt;
+    }
+    return OnScreen(cell->ItemStandby()->collStandby->Object().Position());
+}
+
+std::optional<glm::vec2> CellPoint(int index) {
+    const SceneNowItemData* cell = CellOf(GamTools::sceneNowItemDatas, index);
+    if (cell == nullptr || cell->_Toggle == nullptr) return std::nullopt;
+    return OnScreen(cell->_Toggle->Object().Position());
+}
+
+std::string PlayerCell(int index) { return Describe(CellOf(GamTools::sceneNowItemDatas, index)); }
+
+std::string ComputerCell(int index) { return Describe(CellOf(GamTools::sceneAIItemDatas, index)); }
+
+bool IsOpen(std::string_view screen) { return GlobalCanvas::Instance().IsOpen(screen); }
+
+std::vector<std::string> OpenScreens() { return GlobalCanvas::Instance().OpenScreens(); }
+
+}  // namespace GameProbe

@@ -1,0 +1,23 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What scripts and the state report read of the running game, in the player's terms.
+namespace GameProbe {
+
+// The canvas point at the centre of the widget "SCREEN/PATH", if it exists and shows.
+std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::string& why);
+// Where the unit on player cell `index` can be pressed, or where the cell lies, on the canvas.
+std::optional<glm::vec2> UnitPoint(int index);
+std::optional<glm::vec2> CellPoint(int index);
+// "Kind" or "Kind:Name" of a player or computer cell.
+std::string PlayerCell(int index);
+std::string ComputerCell(int index);
+bool IsOpen(std::string_view screen);
+std::vector<std::string> OpenScreens();
+
+}  // namespace GameProbe

@@ -1,0 +1,83 @@
+#include "board/ItemStandby.h"
+
+#include "board/CollStandby.h"
+#include "board/ObjectPool.h"
+#include "board/SceneNowItemData.h"
+#include "board/VellSceneManager.h"
+#include "platform/JsonReader.h"
+#include "platform/SceneObject.h"
+#include "platform/Toggle.h"
+
+namespace {
+
+// A held unit stands this much larger.
+constexpr float kSnatchScale = 1.2f;
+
+}  // namespace
+
+void ItemStandby::Init(ItemEnum _enum, ObjBaseData& Data) {
+    itemEnum = _enum;
+    baseData = &Data;
+    outlineSkin = &RequiredChild("Outline");
+    outlineSkin->SetActive(false);
+    platform::SceneObject& pressArea = RequiredChild("collStandby");
+    collStandby = &pressArea.AddComponent<CollStandby>();
+    collStandby->Init(*this);
+    pressArea.SetActive(false);
+}
+
+platform::SceneObject& ItemStandby::RequiredChild(const char* name) const {
+    platform::SceneObject* child = Object().Find(name);
+    if (child == nullptr) {
+        throw platform::DataError(ObjectPool::ObjPath(itemEnum, baseData->Name), name, "the unit needs this child");
+    }
+    return *child;
+}
+
+// A unit out of the pool may have been the player's: the press area follows the side now.
+void ItemStandby::Show() {
+    Object().SetActive(true);
+    collStandby->Object().SetActive(isPlayer);
+}
+
+void ItemStandby::End() { collStandby->Object().SetActive(false); }
+
+void ItemStandby::Recycle() {
+    itemData = nullptr;
+    WaitRecycle();
+}
+
+void ItemStandby::WaitRecycle() {
+    Object().SetActive(false);
+    ObjectPool::RecycleObj(*this);
+}
+
+void ItemStandby::SnatchUp() {
+    outlineSkin->SetActive(true);
+    VellSceneManager::Instance().SnatchUp(Object());
+    oldPos = Object().Position();
+    scaleBeforeSnatch = Object().LocalScale();
+    Object().SetLocalScale(scaleBeforeSnatch * kSnatchScale);
+}
+
+void ItemStandby::LayDown() {
+    outlineSkin->SetActive(false);
+    Object().SetLocalScale(scaleBeforeSnatch);
+    VellSceneManager& board = VellSceneManager::Instance();
+    switch (board.LayDown()) {
+        case ItemOrder::Coalesce:
+            itemData->SetData(nullptr);
+            Recycle();
+            break;
+        case ItemOrder::Move: {
+            itemData->SetData(nullptr);
+            SceneNowItemData& target = *board.GetMinDisToggle(Object());
+            target.SetData(this);
+            Object().SetPosition(target._Toggle->Object().Position());
+            break;
+        }
+        case ItemOrder::Brck:
+            Object().SetPosition(oldPos);
+            break;
+    }
+}

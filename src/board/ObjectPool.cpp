@@ -1,0 +1,62 @@
+#include "board/ObjectPool.h"
+
+#include <algorithm>
+
+#include "board/ItemStandby.h"
+#include "core/GamTools.h"
+#include "platform/Engine.h"
+#include "platform/JsonReader.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+
+void ObjectPool::Init() {
+    keyValuePairs.clear();
+    platform::SceneObject& root = platform::Engine::Current().Root();
+    objBase = &root.CreateChild("ObjBase");
+    itemBase = &root.CreateChild("ItemBase");
+}
+
+platform::SceneObject& ObjectPool::GetObj(ItemEnum itemEnum, const std::string& name) {
+    std::deque<platform::SceneObject*>& resting = keyValuePairs[itemEnum][name];
+    if (resting.empty()) return LoadObj(itemEnum, name);
+    platform::SceneObject& obj = *resting.front();
+    resting.pop_front();
+    obj.SetActive(true);
+    obj.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    return obj;
+}
+
+platform::SceneObject& ObjectPool::GetObj(const std::string& name) { return GetObj(GamTools::GetObjEnum(name), name); }
+
+platform::SceneObject& ObjectPool::GetUpGradeObj(const std::string& name) {
+    // value() throws rather than read past a top-level name.
+    return GetObj(GamTools::GetObjEnum(name), GamTools::GetUpGradeObjName(name).value());
+}
+
+platform::SceneObject& ObjectPool::LoadObj(ItemEnum itemEnum, const std::string& name) {
+    const std::string path = ObjPath(itemEnum, name);
+    const auto record = GamTools::keyValueData.find(name);
+    if (record == GamTools::keyValueData.end()) {
+        throw platform::DataError(path, "(name)", "no unit of the catalogue bears this name");
+    }
+    platform::SceneObject* obj = platform::Templates::Instantiate(path, *objBase);
+    if (obj == nullptr) throw platform::DataError(path, "(file)", "not found under the assets folder");
+    obj->AddComponent<ItemStandby>().Init(itemEnum, *record->second);
+    return *obj;
+}
+
+void ObjectPool::RecycleObj(ItemStandby& itemStandby) {
+    platform::SceneObject& obj = itemStandby.Object();
+    obj.SetActive(false);
+    const auto kind = keyValuePairs.find(itemStandby.itemEnum);
+    if (kind == keyValuePairs.end()) return;
+    const auto resting = kind->second.find(itemStandby.baseData->Name);
+    if (resting == kind->second.end()) return;
+    if (std::find(resting->second.begin(), resting->second.end(), &obj) == resting->second.end()) {
+        resting->second.push_back(&obj);
+    }
+}
+
+std::string ObjectPool::ObjPath(ItemEnum itemEnum, std::string_view name) {
+    return "Prefabs/Obj/" + std::string(ItemEnumName(itemEnum)) + "/" + std::string(name);
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/ItemOrder.h"
+#include "core/ItemEnum.h"
+#include "core/SingleMono.h"
+
+class ItemStandby;
+class SceneNowItemData;
+
+namespace platform {
+class Camera;
+class RectTransform;
+class SceneObject;
+}  // namespace platform
+
+// Owns the board panel, sets the board up, runs the board's side of a drag and places
+// bought units.
+class VellSceneManager : public VellEngine::SingleMono<VellSceneManager> {
+public:
+    bool isWin = false;
+    // While set, presses and releases on units are ignored.
+    bool isRay = false;
+    // The unit being dragged, or none.
+    platform::SceneObject* snatchUpTam = nullptr;
+    // Runs after every merge.
+    std::function<void()> CoalesceEvemt;
+    platform::Camera* MainCamera = nullptr;
+    // The holder of the tutorial's fingers.
+    platform::SceneObject* Fanger = nullptr;
+    int sceneToggleEum = 15;
+    std::vector<ItemStandby*> playerItemStandbys;
+    // The computer's units of the current level, in cell order.
+    std::vector<ItemStandby*> aiItemStandbys;
+
+    // Sets the board up for the first time: pools, cells, panel, units. Throws DataError
+    // for a panel template that lacks what the board needs.
+    void Init();
+    // Sets the board up again for the next battle.
+    void OnStart();
+    void LoadSceneData();
+    // Loads the panel and binds the cells to their toggles.
+    void PanlInit();
+    // Puts the saved army and the level's computer units on their cells.
+    void LoadStartObj();
+    // Puts the unit object `obj` on a cell and shows it.
+    void SetNewOBj(SceneNowItemData& sceneNowItem, platform::SceneObject& obj, bool isplayer);
+    // Shows or hides finger `idx` (from 1) and returns its rectangle "F"; none, logged, for a
+    // finger the panel does not have.
+    platform::RectTransform* SetFanger(int idx, bool isopen);
+    platform::SceneObject* Panl() const { return panl; }
+
+    // Starts holding `tran`; the interface ignores the pointer until the drop.
+    void SnatchUp(platform::SceneObject& tran);
+    // The held unit follows the pointer over the board and lights the nearest player cell.
+    void PlayerMove();
+    // The board point under a screen point, or the origin when the ray hits nothing.
+    glm::vec3 CameraRayCast(glm::vec3 screenPoint);
+    // The player cell nearest to the held unit, or to `tra`; ties go to the lower index.
+    SceneNowItemData* GetMinDisToggle();
+    SceneNowItemData* GetMinDisToggle(const platform::SceneObject& tra);
+    // Ends holding and resolves the drop.
+    ItemOrder LayDown();
+    // Decides the outcome of the drop and carries a merge out.
+    ItemOrder GetOrder();
+
+    // Places a new unit on the first empty player cell; false when every cell is taken.
+    bool ShopOBj(ItemEnum itemEnum, const std::string& objname);
+    // Whether a player cell is empty.
+    bool IsShop() const;
+    // Places a new unit on player cell `indxo`, whatever stands there (the tutorial's cells).
+    void GuideShopObj(int indxo, ItemEnum itemEnum, const std::string& objname);
+
+    void Update() override;
+
+private:
+    void BindCells(platform::SceneObject& grid, const char* gridPath, bool isplayer);
+    void PlaceComputerUnits();
+
+    bool isSnatchUp = false;
+    platform::SceneObject* panl = nullptr;
+    platform::SceneObject* GRID = nullptr;
+    platform::SceneObject* GRIDAI = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "platform/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/JsonReader.h"
+#include "platform/Physics.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+
+namespace platform {
+namespace {
+
+void ReadVec3(const Json& fields, const char* key, glm::vec3& out, const FieldPath& path) {
+    const auto member = fields.find(key);
+    if (member == fields.end()) return;
+    const Json& v = *member;
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        path.Key(key).Fail("expected [x, y, z], three numbers");
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+FieldPath PathOf(const Component& component, const TemplateContext& context, const char* typeName) {
+    return FieldPath(context.ResourcePath()).Key(component.Object().Name()).Key(typeName);
+}
+
+// Entry and exit distances of a ray through one slab of a box, in the ray's own parameter.
+bool ClipToSlab(float origin, float direction, float low, float high, float& entry, float& exit) {
+    if (std::abs(direction) < 1e-12f) return origin >= low && origin <= high;
+    float t1 = (low - origin) / direction;
+    float t2 = (high - origin) / direction;
+    if (t1 > t2) std::swap(t1, t2);
+    entry = std::max(entry, t1);
+    exit = std::min(exit, t2);
+    return entry <= exit;
+}
+
+}  // namespace
+
+Collider::Collider() { Physics::Colliders().push_back(this); }
+
+Collider::~Collider() { std::erase(Physics::Colliders(), this); }
+
+void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
+    const FieldPath path = PathOf(*this, context, kTypeName);
+    ReadVec3(fields, "center", center, path);
+    ReadField(fields, "radius", radius, path);
+    if (!(radius >= 0.0f)) path.Key("radius").Fail("expected a radius of 0 or more");
+}
+
+std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
+    const SceneObject& object = Object();
+    const glm::vec3 worldCenter = glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f));
+    const glm::vec3 scale = glm::abs(object.LossyScale());
+    const float worldRadius = radius * std::max({scale.x, scale.y, scale.z});
+    const glm::vec3 offset = ray.origin - worldCenter;
+    const float along = glm::dot(offset, ray.direction);
+    const float outside = glm::dot(offset, offset) - worldRadius * worldRadius;
+    if (outside < 0.0f) return std::nullopt;
+    if (along > 0.0f) return std::nullopt;
+    const float discriminant = along * along - outside;
+    if (discriminant < 0.0f) return std::nullopt;
+    return -along - std::sqrt(discriminant);
+}
+
+void BoxCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
+    const FieldPath path = PathOf(*this, context, kTypeName);
+    ReadVec3(fields, "center", center, path);
+    ReadVec3(fields, "size", size, path);
+    if (!(size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f)) path.Key("size").Fail("expected sizes of 0 or more");
+}
+
+std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
+    const glm::mat4 toWorld = Object().LocalToWorld();
+    if (std::abs(glm::determinant(glm::mat3(toWorld))) < 1e-12f) return std::nullopt;
+    // The transform is affine, so distances along the local ray equal those along the world ray.
+    const glm::mat4 toLocal = glm::inverse(toWorld);
+    const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f));
+    const glm::vec3 direction = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
+    const glm::vec3 low = center - size * 0.5f;
+    const glm::vec3 high = center + size * 0.5f;
+    float entry = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!ClipToSlab(origin[axis], direction[axis], low[axis], high[axis], entry, exit)) return std::nullopt;
+    }
+    if (exit < 0.0f || entry < 0.0f) return std::nullopt;
+    return entry;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Camera.h"
+
+namespace platform {
+
+class Collider;
+class SceneObject;
+
+// Layers by number, as the templates use them.
+namespace Layers {
+constexpr int Default = 0;
+constexpr int Item = 11;
+constexpr int AIItem = 13;
+constexpr int Mask(int layer) { return 1 << layer; }
+// Press areas live here: the pointer finds them, rays that name no layer pass through them.
+constexpr int IgnoreRaycast = 2;
+// What a ray hits when no layer is named: every layer but IgnoreRaycast.
+constexpr int DefaultRaycastLayers = ~Mask(IgnoreRaycast);
+constexpr int AllLayers = ~0;
+}  // namespace Layers
+
+struct RaycastHit {
+    SceneObject* object = nullptr;
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    float distance = 0.0f;
+};
+
+// Ray queries against every live collider. No allocation per query.
+class Physics {
+public:
+    // Which colliders a query may hit besides the layer test; none means every one.
+    using ColliderFilter = bool (*)(const Collider&);
+
+    // The nearest hit within `maxDistance` on a layer of `layerMask` (directions need not be
+    // of unit length; a zero direction hits nothing).
+    static bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
+                        ColliderFilter accept = nullptr);
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, RaycastHit& hit);
+    // How many rays were cast since the start: a count that benchmarks and tests can read.
+    static uint64_t RaysCast();
+
+private:
+    friend class Collider;
+    static std::vector<Collider*>& Colliders();
+};
+
+}  // namespace platform

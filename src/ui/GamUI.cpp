@@ -1,0 +1,130 @@
+#include "ui/GamUI.h"
+
+#include <functional>
+
+#include "board/VellSceneManager.h"
+#include "core/GamTools.h"
+#include "core/VellGameManager.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+#include "ui/GlobalCanvas.h"
+
+namespace {
+
+// A coin-change handler that does nothing once its screen is gone: a host that starts the game
+// again within one process leaves the old screen's handlers in the list.
+std::function<void()> WhileAlive(GamUI& screen, void (GamUI::*step)()) {
+    return [alive = platform::Handle<GamUI>(&screen), step] {
+        if (GamUI* live = alive.Get()) (live->*step)();
+    };
+}
+
+}  // namespace
+
+void GamUI::Init() {
+    ShowUIBut = &RequiredOn<platform::Button>("ShowUIBut");
+    ShowUIBut->AddListener([this] { OnShowUIBut(); });
+    playBut = &RequiredOn<platform::Button>("PlayBut");
+    playBut->AddListener([this] { OnPlayBut(); });
+    InstallBut = &RequiredOn<platform::Button>("InstallBut");
+    InstallBut->AddListener([this] { OnInstallBut(); });
+
+    coinText = &Required<platform::Text>(RequiredFirstChild("Coin"), "Coin.children[0]");
+    GamTools::updataCoin.push_back(WhileAlive(*this, &GamUI::SetCoinText));
+    SetCoinText();
+
+    ShopButsInit();
+    levelText = &RequiredOn<platform::Text>("Text");
+    UIBase::Init();
+}
+
+void GamUI::Open() {
+    levelText->text = "LEVEL " + std::to_string(GamTools::Level());
+    if (GamTools::Store().GetInt(GamTools::GuideKey, 1) == 1) {
+        GlobalCanvas::Instance().OpenUI("GuideUI", UILayer::Middle);
+        return;
+    }
+    Object().SetActive(true);
+    UIBase::Open();
+}
+
+void GamUI::Close() {
+    UIBase::Close();
+    Object().SetActive(false);
+}
+
+void GamUI::SetBusInteractable() {
+    const bool roomOnBoard = VellSceneManager::Instance().IsShop();
+    shopPersonBut->interactable = roomOnBoard;
+    shopDinosaurBut->interactable = roomOnBoard;
+}
+
+void GamUI::SetCoinText() { coinText->text = std::to_string(GamTools::GetTextCoin()); }
+
+void GamUI::UpdateShopBut() {
+    const SceneData& faces = VellGameManager::Instance().sceneData;
+    ShowShopFace(*personFace, *personPrice, GamTools::ShopPersonCoin(), faces.shopPersonT, faces.shopPersonF);
+    ShowShopFace(*dinosaurFace, *dinosaurPrice, GamTools::ShopDinosaurCoin(), faces.shopDinosaurT,
+                 faces.shopDinosaurF);
+}
+
+void GamUI::ShopButsInit() {
+    ShopButs = &RequiredChild("ShopButs");
+    shopPersonBut = &RequiredOn<platform::Button>("ShopButs/shopPersonBut");
+    shopDinosaurBut = &RequiredOn<platform::Button>("ShopButs/shopDinosaurBut");
+    personFace = &RequiredOn<platform::Image>("ShopButs/shopPersonBut");
+    dinosaurFace = &RequiredOn<platform::Image>("ShopButs/shopDinosaurBut");
+    personPrice = &Required<platform::Text>(RequiredFirstChild("ShopButs/shopPersonBut"), "ShopButs/shopPersonBut.children[0]");
+    dinosaurPrice =
+        &Required<platform::Text>(RequiredFirstChild("ShopButs/shopDinosaurBut"), "ShopButs/shopDinosaurBut.children[0]");
+    shopPersonBut->AddListener([this] { OnShopPersonBut(); });
+    shopDinosaurBut->AddListener([this] { OnShopDinosaurBut(); });
+    UpdateShopBut();
+    GamTools::updataCoin.push_back(WhileAlive(*this, &GamUI::UpdateShopBut));
+}
+
+void GamUI::OnPlayBut() {
+    Close();
+    GlobalCanvas::Instance().OpenUI("ComUI", UILayer::Middle);
+}
+
+void GamUI::OnShowUIBut() { UIBase::Close(); }
+
+void GamUI::OnInstallBut() { UIBase::Close(); }
+
+void GamUI::OnShopPersonBut() {
+    if (GamTools::SetCoin(-GamTools::ShopPersonCoin())) {
+        GamTools::AddShopPersonCoin(1);
+        AdsPerson();
+    }
+}
+
+void GamUI::OnShopDinosaurBut() {
+    if (GamTools::SetCoin(-GamTools::ShopDinosaurCoin())) {
+        GamTools::AddShopDinosaurCoin(1);
+        AdsDinosaur();
+    }
+}
+
+void GamUI::AdsPerson() {
+    VellSceneManager::Instance().ShopOBj(ItemEnum::Person, VellGameManager::Instance().pDItemData.Person.front().Name);
+    SetBusInteractable();
+}
+
+void GamUI::AdsDinosaur() {
+    VellSceneManager::Instance().ShopOBj(ItemEnum::Dinosaur,
+                                         VellGameManager::Instance().pDItemData.Dinosaur.front().Name);
+    SetBusInteractable();
+}
+
+void GamUI::BaseClose() { UIBase::Close(); }
+
+void GamUI::ShowShopFace(platform::Image& face, platform::Text& priceLabel, int price, const std::string& payFace,
+                         const std::string& adFace) {
+    const bool canPay = price <= GamTools::Coin();
+    face.sprite = canPay ? payFace : adFace;
+    priceLabel.Object().SetActive(canPay);
+    if (canPay) priceLabel.text = std::to_string(price);
+}

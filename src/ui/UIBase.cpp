@@ -1,0 +1,64 @@
+#include "ui/UIBase.h"
+
+#include "core/VellGameManager.h"
+#include "platform/Button.h"
+#include "platform/CanvasGroup.h"
+#include "platform/JsonReader.h"
+#include "platform/SceneObject.h"
+#include "ui/GlobalCanvas.h"
+
+void UIBase::Init() {
+    canvasGroup = Object().GetComponent<platform::CanvasGroup>();
+    if (canvasGroup == nullptr) throw platform::DataError(TemplatePath(), "(root).components", "no CanvasGroup");
+    SetTriggerVisible(false);
+}
+
+void UIBase::ChangeUIData() {}
+
+void UIBase::Open() { SetTriggerVisible(true); }
+
+void UIBase::Close() { SetTriggerVisible(false); }
+
+void UIBase::ClickEvent(std::function<void()> ButEvent) {
+    SetTriggerVisible(false);
+    if (ButEvent) ButEvent();
+    SetTriggerVisible(true);
+}
+
+void UIBase::ClickEventOnce(std::function<void()> ButEvent) {
+    SetTriggerVisible(false);
+    if (ButEvent) ButEvent();
+}
+
+void UIBase::SetTriggerVisible(bool SetVisible) { canvasGroup->blocksRaycasts = SetVisible; }
+
+void UIBase::AddClickEvent(platform::Button& but, std::function<void()> ButEvent, bool IsOnce) {
+    but.AddListener([this, action = std::move(ButEvent), IsOnce] {
+        if (IsOnce) {
+            ClickEventOnce(action);
+        } else {
+            ClickEvent(action);
+        }
+    });
+}
+
+std::string UIBase::SetLanguage(std::string_view path) {
+    return std::string(path) + VellGameManager::Instance().LanguageImageID;
+}
+
+platform::SceneObject& UIBase::RequiredChild(std::string_view path) const {
+    if (platform::SceneObject* child = Object().Find(path)) return *child;
+    throw platform::DataError(TemplatePath(), path, "no such object");
+}
+
+platform::SceneObject& UIBase::RequiredFirstChild(std::string_view path) const {
+    if (platform::SceneObject* child = RequiredChild(path).Child(0)) return *child;
+    throw platform::DataError(TemplatePath(), std::string(path) + ".children[0]", "no such object");
+}
+
+void UIBase::MissingComponent(std::string_view path, std::string_view typeName) const {
+    throw platform::DataError(TemplatePath(), std::string(path) + ".components", "no " + std::string(typeName));
+}
+
+// The registry names a screen after its template before Init runs.
+std::string UIBase::TemplatePath() const { return GlobalCanvas::ScreenTemplatePath(Object().Name()); }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the game's screens by class name for the screen templates.
+void RegisterUiComponents();
