@@ -1,5 +1,6 @@
 #include "app/ComponentTypes.h"
 
+#include "battle/BattleComponents.h"
 #include "core/Entry.h"
 #include "platform/PlatformComponents.h"
 #include "platform/Template.h"
@@ -8,5 +9,6 @@
 void RegisterComponentTypes() {
     RegisterPlatformComponents();
     platform::ComponentRegistry::Register<Entry>();
+    RegisterBattleComponents();
     RegisterUiComponents();
 }

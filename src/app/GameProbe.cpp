@@ -3,6 +3,7 @@
 #include "board/CollStandby.h"
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
+#include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/Camera.h"
 #include "platform/RectTransform.h"
@@ -82,7 +83,21 @@ std::string PlayerCell(int index) { return Describe(CellOf(GamTools::sceneNowIte
 
 std::string ComputerCell(int index) { return Describe(CellOf(GamTools::sceneAIItemDatas, index)); }
 
-bool IsOpen(std::string_view screen) { return GlobalCanvas::Instance().IsOpen(screen); }
+bool IsOpen(std::string_view screen) {
+    const size_t slash = screen.find('/');
+    if (slash == std::string_view::npos) return GlobalCanvas::Instance().IsOpen(screen);
+    // "SCREEN/PATH": a widget of an open screen that shows.
+    if (!GlobalCanvas::Instance().IsOpen(screen.substr(0, slash))) return false;
+    const platform::SceneObject* widget =
+        GlobalCanvas::Instance().UIGameObjects.find(screen.substr(0, slash))->second->Object().Find(screen.substr(slash + 1));
+    return widget != nullptr && widget->ActiveInHierarchy();
+}
+
+std::string BattleState() {
+    const VellSceneManager& board = VellSceneManager::Instance();
+    if (!board.isCombat) return "board";
+    return board.ComPlayer.empty() || board.ComAI.empty() ? "decided" : "fighting";
+}
 
 std::vector<std::string> OpenScreens() { return GlobalCanvas::Instance().OpenScreens(); }
 

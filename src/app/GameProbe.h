@@ -17,7 +17,10 @@ std::optional<glm::vec2> CellPoint(int index);
 // "Kind" or "Kind:Name" of a player or computer cell.
 std::string PlayerCell(int index);
 std::string ComputerCell(int index);
+// Whether a screen is open, or with "SCREEN/PATH" whether a widget of an open screen shows.
 bool IsOpen(std::string_view screen);
+// "board" between battles, "fighting", or "decided" once one side has no living unit.
+std::string BattleState();
 std::vector<std::string> OpenScreens();
 
 }  // namespace GameProbe

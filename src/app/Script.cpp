@@ -14,7 +14,7 @@ struct Arity {
 
 // Commands the host knows, with how many words may follow them.
 constexpr Arity kCommands[] = {
-    {"frames", 1, 1}, {"wait", 1, 1},    {"until", 2, 3},   {"click", 1, 1},      {"drag", 2, 2},
+    {"frames", 1, 1}, {"wait", 1, 1},    {"until", 1, 3},   {"click", 1, 1},      {"drag", 2, 2},
     {"press", 2, 2},  {"move", 2, 2},    {"release", 2, 2}, {"set", 2, 2},        {"expect", 2, 3},
     {"state", 0, 0},  {"screenshot", 1, 1},
 };
@@ -67,8 +67,12 @@ std::string CheckArguments(const ScriptCommand& c) {
     const auto& a = c.args;
     if (c.verb == "frames" && !IsInteger(a[0], 0, INT32_MAX)) return "frames takes a whole number of frames";
     if (c.verb == "wait" && !IsNumber(a[0], 0)) return "wait takes a number of seconds";
-    if (c.verb == "until") {
-        if (a[0] != "open" && a[0] != "closed") return "until takes open or closed, a screen name and seconds";
+    if (c.verb == "until" && a[0] == "battle-over") {
+        if (a.size() > 2 || (a.size() == 2 && !IsNumber(a[1], 0))) return "until battle-over takes a time limit in seconds";
+    } else if (c.verb == "until") {
+        if ((a[0] != "open" && a[0] != "closed") || a.size() < 2) {
+            return "until takes open or closed, a screen name and seconds, or battle-over";
+        }
         if (a.size() == 3 && !IsNumber(a[2], 0)) return "until: the time limit is a number of seconds";
     }
     if (c.verb == "drag" && (!IsCell(a[0]) || !IsCell(a[1]))) return "drag takes two player cells 0..14";

@@ -83,6 +83,14 @@ void ScriptRunner::Set(const std::string& key, const std::string& value) {
 }
 
 std::string ScriptRunner::Until(const ScriptCommand& c) {
+    if (c.args[0] == "battle-over") {
+        const double limit = c.args.size() == 2 ? std::stod(c.args[1]) : kDefaultUntilSeconds;
+        for (int frame = 0, last = FramesFor(limit); GameProbe::BattleState() == "fighting"; ++frame) {
+            if (frame >= last) return "the battle was not decided within " + c.args.back() + " s";
+            host_.Advance(1);
+        }
+        return "";
+    }
     const bool wantOpen = c.args[0] == "open";
     const std::string& screen = c.args[1];
     const double limit = c.args.size() == 3 ? std::stod(c.args[2]) : kDefaultUntilSeconds;

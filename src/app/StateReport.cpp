@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameProbe.h"
+#include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/Engine.h"
 
@@ -19,6 +20,8 @@ std::string StateReport() {
     state["cells"] = cells;
     state["computerCells"] = computerCells;
     state["screens"] = GameProbe::OpenScreens();
+    state["battle"] = GameProbe::BattleState();
+    state["won"] = VellSceneManager::Instance().isWin;
     state["frame"] = platform::Engine::Current().Clock().FrameCount();
     return state.dump();
 }

@@ -1,9 +1,13 @@
 #include "board/ItemStandby.h"
 
+#include "battle/CombatBase.h"
+#include "battle/DinosaurCombat.h"
+#include "battle/PersonCombat.h"
 #include "board/CollStandby.h"
 #include "board/ObjectPool.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
+#include "platform/Animator.h"
 #include "platform/JsonReader.h"
 #include "platform/SceneObject.h"
 #include "platform/Toggle.h"
@@ -12,6 +16,21 @@ namespace {
 
 // A held unit stands this much larger.
 constexpr float kSnatchScale = 1.2f;
+// A dead unit waits out of sight, 2^31 units up, before it rests in its pool.
+constexpr float kParkedHeight = 2147483648.0f;
+constexpr float kDeadRecycleDelay = 5.0f;
+
+// The kind is the catalogue list the record came from, so the record is of that kind.
+CombatBase& AddCombatant(ItemStandby& standby, ItemEnum kind, ObjBaseData& record) {
+    if (kind == ItemEnum::Person) {
+        PersonCombat& soldier = standby.Object().AddComponent<PersonCombat>();
+        soldier.Init(standby, static_cast<Person&>(record));
+        return soldier;
+    }
+    DinosaurCombat& dinosaur = standby.Object().AddComponent<DinosaurCombat>();
+    dinosaur.Init(standby, static_cast<Dinosaur&>(record));
+    return dinosaur;
+}
 
 }  // namespace
 
@@ -24,6 +43,8 @@ void ItemStandby::Init(ItemEnum _enum, ObjBaseData& Data) {
     collStandby = &pressArea.AddComponent<CollStandby>();
     collStandby->Init(*this);
     pressArea.SetActive(false);
+    combatBase = &AddCombatant(*this, _enum, Data);
+    _animator = Object().GetComponent<platform::Animator>();
 }
 
 platform::SceneObject& ItemStandby::RequiredChild(const char* name) const {
@@ -42,9 +63,19 @@ void ItemStandby::Show() {
 
 void ItemStandby::End() { collStandby->Object().SetActive(false); }
 
+void ItemStandby::PlayCombat() {
+    End();
+    combatBase->Show();
+}
+
 void ItemStandby::Recycle() {
     itemData = nullptr;
-    WaitRecycle();
+    if (combatBase->combatStateEnum != CombatState::Die) {
+        WaitRecycle();
+        return;
+    }
+    Object().SetPosition(glm::vec3(0.0f, kParkedHeight, 0.0f));
+    Invoke("WaitRecycle", kDeadRecycleDelay, [this] { WaitRecycle(); });
 }
 
 void ItemStandby::WaitRecycle() {

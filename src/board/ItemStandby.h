@@ -6,9 +6,11 @@
 #include "platform/Component.h"
 
 class CollStandby;
+class CombatBase;
 class SceneNowItemData;
 
 namespace platform {
+class Animator;
 class SceneObject;
 }  // namespace platform
 
@@ -21,14 +23,20 @@ public:
     // The catalogue's own record, shared, not a copy.
     ObjBaseData* baseData = nullptr;
     platform::SceneObject* outlineSkin = nullptr;
+    // The combatant added at creation: a PersonCombat or a DinosaurCombat.
+    CombatBase* combatBase = nullptr;
+    // The unit's animation controller on its root.
+    platform::Animator* _animator = nullptr;
 
-    // Once, right after the component is added to a new unit object; throws DataError when
-    // the unit's template lacks "Outline" or "collStandby".
+    // Once, right after the component is added to a new unit object: adds the combatant.
+    // Throws DataError when the unit's template lacks a part the board or the battle needs.
     void Init(ItemEnum _enum, ObjBaseData& Data);
     // The unit shows on its cell; only the player's can be pressed.
     void Show();
     // The press area is switched off.
     void End();
+    // The unit enters the battle.
+    void PlayCombat();
     // The unit leaves the board and goes back to its pool.
     void Recycle();
     // The last step of Recycle.

@@ -11,6 +11,8 @@
 
 void ObjectPool::Init() {
     keyValuePairs.clear();
+    PersonAttItemkeyValue.clear();
+    earnUIs.clear();
     platform::SceneObject& root = platform::Engine::Current().Root();
     objBase = &root.CreateChild("ObjBase");
     itemBase = &root.CreateChild("ItemBase");

@@ -6,7 +6,9 @@
 
 #include "core/ItemEnum.h"
 
+class EarnUI;
 class ItemStandby;
+class PersonAttItem;
 
 namespace platform {
 class SceneObject;
@@ -33,6 +35,24 @@ public:
 
     // Where a unit's template lies: "Prefabs/Obj/" + kind + "/" + name.
     static std::string ObjPath(ItemEnum itemEnum, std::string_view name);
+
+    // Projectiles, pooled by kind name (ObjectPool_projectiles.cpp).
+    static inline std::map<std::string, std::deque<PersonAttItem*>, std::less<>> PersonAttItemkeyValue;
+    // A projectile of that kind, shown: the one resting longest, else a new one.
+    static PersonAttItem& GetAttItem(const std::string& _name);
+    // A new projectile from "Prefabs/Obj/PersonAttItem/" + name under the "ItemBase" holder.
+    static PersonAttItem& LoadAttItem(const std::string& _name);
+    // Hides it and puts it to rest in its kind's list, if the pool knows the kind.
+    static void RecycleAttItem(PersonAttItem& personAttItem);
+
+    // Floating earnings labels (ObjectPool_labels.cpp).
+    static inline std::deque<EarnUI*> earnUIs;
+    // A label, shown: the one resting longest, else a new one.
+    static EarnUI& GetEarnUI();
+    // Gives a label back: hidden, appended to the resting ones.
+    static void GetEarnUI(EarnUI& label);
+    // A new label from "Prefabs/UI/EarnUI" under the "ItemBase" holder.
+    static EarnUI& LoadEarnUI();
 
     static platform::SceneObject* ObjBase() { return objBase; }
     static void SetObjBase(platform::SceneObject* holder) { objBase = holder; }

@@ -201,4 +201,5 @@ void VellSceneManager::GuideShopObj(int indxo, ItemEnum itemEnum, const std::str
 
 void VellSceneManager::Update() {
     if (isSnatchUp) PlayerMove();
+    if (isCombat) AllotAim();
 }

@@ -36,6 +36,14 @@ public:
     std::vector<ItemStandby*> playerItemStandbys;
     // The computer's units of the current level, in cell order.
     std::vector<ItemStandby*> aiItemStandbys;
+    // The living combatants of each side in the current battle.
+    std::vector<ItemStandby*> ComPlayer;
+    std::vector<ItemStandby*> ComAI;
+    bool isCombat = false;
+    std::vector<ItemStandby*> Dies;
+    int coinEARN = 0;
+    int CoinEARN() const { return coinEARN; }
+    void SetCoinEARN(int coins) { coinEARN = coins; }
 
     // Sets the board up for the first time: pools, cells, panel, units. Throws DataError
     // for a panel template that lacks what the board needs.
@@ -74,6 +82,21 @@ public:
     bool IsShop() const;
     // Places a new unit on player cell `indxo`, whatever stands there (the tutorial's cells).
     void GuideShopObj(int indxo, ItemEnum itemEnum, const std::string& objname);
+
+    // The battle (VellSceneManager_combat.cpp): every unit of both sides enters its combatant.
+    void AiPlayerCombat();
+    // Copies the two living lists and starts target allotment.
+    void CombatStart();
+    // The start sequence without the screen: AiPlayerCombat, CombatStart, isWin and coinEARN reset.
+    void Show();
+    // Gives every waiting unit the nearest enemy.
+    void AllotAim();
+    // A unit died; the death that empties a side decides the battle.
+    void RemDieItem(ItemStandby& item);
+    // Two seconds after the deciding death: the wheel opens, a win raises the level.
+    void EndShow();
+    // Every unit of the battle is ended and handed back to its pool.
+    void ComEnd();
 
     void Update() override;
 

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -22,6 +23,8 @@ constexpr int IgnoreRaycast = 2;
 // What a ray hits when no layer is named: every layer but IgnoreRaycast.
 constexpr int DefaultRaycastLayers = ~Mask(IgnoreRaycast);
 constexpr int AllLayers = ~0;
+// The layer of that name ("Default", "IgnoreRaycast", "Item", "AIItem"); an unknown name logs and gives Default.
+int FromName(std::string_view name);
 }  // namespace Layers
 
 struct RaycastHit {

@@ -1,11 +1,13 @@
 #include "platform/PlatformComponents.h"
 
+#include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasGroup.h"
 #include "platform/Collider.h"
 #include "platform/Image.h"
+#include "platform/ParticleEffect.h"
 #include "platform/RectTransform.h"
 #include "platform/ScrollRect.h"
 #include "platform/SpriteRenderer.h"
@@ -29,4 +31,6 @@ void RegisterPlatformComponents() {
     ComponentRegistry::Register<platform::ToggleGroup>();
     ComponentRegistry::Register<platform::ScrollRect>();
     ComponentRegistry::Register<platform::SpriteRenderer>();
+    ComponentRegistry::Register<platform::Animator>();
+    ComponentRegistry::Register<platform::ParticleEffect>();
 }

@@ -87,6 +87,7 @@ void GamUI::ShopButsInit() {
 
 void GamUI::OnPlayBut() {
     Close();
+    VellSceneManager::Instance().Show();
     GlobalCanvas::Instance().OpenUI("ComUI", UILayer::Middle);
 }
 

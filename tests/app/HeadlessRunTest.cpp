@@ -119,3 +119,24 @@ expect cell 12 Dinosaur:Hatchling
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("Brontodon"), std::string::npos) << "the warning names the lost unit";
 }
+
+TEST_F(HeadlessRun, ALostBattleKeepsTheLevelAndPaysOnlyTheEarnings) {
+    // The board is laid out at start, so the level to lose at is saved in a first run.
+    RunResult first = RunHeadless(dir_ / "data", "set Guide 0\nset NowLevel 30\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    RunResult second = RunHeadless(dir_ / "data", R"(until open GamUI 5
+click GamUI/PlayBut
+until battle-over 90
+until open TurntableUI 3
+expect open TurntableUI/Die
+expect closed TurntableUI/Win
+wait 2.1
+click TurntableUI/CloseBut
+expect level 30
+expect open GamUI
+expect cell 12 Dinosaur:Hatchling
+state
+)");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("\"won\":false"), std::string::npos) << second.output;
+}

@@ -74,7 +74,10 @@ json Unit(const std::string& name) {
               {{"name", "collStandby"},
                {"layer", 2},
                {"position", {0.0f, 0.25f, 0.0f}},
-               {"components", {{{"type", "SphereCollider"}, {"radius", 0.2f}}}}}}}};
+               {"components", {{{"type", "SphereCollider"}, {"radius", 0.2f}}}}},
+              {{"name", "Identification"}, {"components", {{{"type", "SphereCollider"}, {"radius", 0.18f}}}}},
+              {{"name", "Canvas"}, {"children", {{{"name", "HP"}, {"components", {{{"type", "Image"}}}}}}}},
+              {{"name", "Arrow"}, {"tag", "Arrow"}, {"active", false}}}}};
 }
 
 json ScreenRoot() {

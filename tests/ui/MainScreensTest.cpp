@@ -222,7 +222,7 @@ TEST_F(MainScreensTest, PlayHidesTheMainScreenAndReopeningShowsTheLevelAgain) {
     EXPECT_EQ(Main().levelText->text, "LEVEL 7");
     Click(*Main().playBut);
     EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("GamUI"));
-    EXPECT_TRUE(platform::Log::Contains("未找到该UI界面：ComUI"));
+    EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("ComUI"));
 
     session_->Store().SetInt(GamTools::NowLevelKey, 8);
     Main().Open();

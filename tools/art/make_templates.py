@@ -149,8 +149,11 @@ def unit_base(kind):
         # at gun height in front of the body, so that it suits either side's facing
         children.append(node("Arrow", tag="Arrow", active=False, position=[0, 0.17, 0.12]))
     else:
-        children.append(node("SEE", component("SphereCollider", radius=0.6), layer=ITEM_LAYER, active=False))
-    return node(f"_{kind}Base", children=children)
+        children.append(node("SEE", component("SphereCollider", radius=0.6), component("DinosaurSee"),
+                             layer=ITEM_LAYER, active=False))
+    # a dinosaur lunges at its target, a soldier's rifle kicks back
+    style = "Recoil" if kind == "Person" else "Lunge"
+    return node(f"_{kind}Base", component("Animator", attackStyle=style), children=children)
 
 
 def unit(kind, name):

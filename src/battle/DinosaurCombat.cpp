@@ -1,0 +1,167 @@
+#include "battle/DinosaurCombat.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+#include "board/ItemStandby.h"
+#include "board/SceneNowItemData.h"
+#include "board/VellSceneManager.h"
+#include "core/GamTools.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/SceneObject.h"
+#include "platform/Toggle.h"
+
+namespace {
+
+// A target this near (inclusive) is struck instead of walked to.
+constexpr float kReach = 0.4f;
+constexpr float kSteerStepDegrees = 12.0f;
+constexpr int kSteerTries = 30;
+constexpr float kSideTurnDegrees = 20.0f;
+constexpr float kHoldSeconds = 1.0f;
+constexpr float kSideRayShortening = 1.5f;
+
+float FrameTime() { return platform::Engine::Current().Clock().DeltaTime(); }
+
+glm::vec3 Flat(glm::vec3 direction) { return {direction.x, 0.0f, direction.z}; }
+
+// Positive degrees turn clockwise seen from above: forward (0, 0, 1) toward right (1, 0, 0).
+glm::vec3 RotateAboutUp(glm::vec3 direction, float degrees) {
+    const float radians = glm::radians(degrees);
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {direction.x * c + direction.z * s, direction.y, direction.z * c - direction.x * s};
+}
+
+// Units stay upright, so only the x-z part of a direction turns them.
+void SetForward(platform::SceneObject& unit, glm::vec3 direction) { unit.LookAt(unit.Position() + Flat(direction)); }
+
+void SetRun(const ItemStandby& standby, bool running) {
+    if (standby._animator != nullptr) standby._animator->SetBool("Run", running);
+}
+
+float CellX(int index) {
+    return GamTools::sceneNowItemDatas.at(static_cast<size_t>(index))->_Toggle->Object().Position().x;
+}
+
+}  // namespace
+
+void DinosaurCombat::Init(ItemStandby& standby, Dinosaur& dinosaur) {
+    objBaseData = &dinosaur;
+    CombatBase::Init(standby);
+    speed = 0.45f;
+    if (platform::SceneObject* sensor = Object().Find("SEE")) {
+        sensor->SetActive(false);
+    } else {
+        platform::Log::Warning("DinosaurCombat: unit '" + Object().Name() + "' has no child 'SEE'");
+    }
+}
+
+void DinosaurCombat::Move() {
+    SetRun(*MainStandby, true);
+    platform::SceneObject& self = Object();
+    if (glm::distance(aimItemStandby->Object().Position(), self.Position()) <= kReach) {
+        combatStateEnum = CombatState::Att;
+        return;
+    }
+    if (isSeparation) {
+        separationTime -= FrameTime();
+        if (separationTime <= 0) isSeparation = false;
+    } else {
+        Hits();
+        Separation();
+    }
+    self.SetPosition(self.Position() + self.Forward() * speed * FrameTime());
+}
+
+void DinosaurCombat::Harm(bool ish) {
+    if (ish) combatStateEnum = CombatState::idle;
+    CombatBase::Harm(ish);
+}
+
+void DinosaurCombat::HarmAim() {
+    combatStateEnum = CombatState::idle;
+    if (aimItemStandby == nullptr) return;
+    if (glm::distance(aimItemStandby->Object().Position(), Object().Position()) > kReach) return;
+    CombatBase::HarmAim();
+}
+
+void DinosaurCombat::Win() {
+    SetRun(*MainStandby, false);
+    CombatBase::Win();
+}
+
+void DinosaurCombat::Die() {
+    SetRun(*MainStandby, false);
+    CombatBase::Die();
+}
+
+void DinosaurCombat::Hits() {
+    const int ownSide = MainStandby->IsPlayer() ? platform::Layers::Item : platform::Layers::AIItem;
+    const int layerMask = platform::Layers::Mask(ownSide);
+    const glm::vec3 origin = Object().Position();
+    const glm::vec3 toAim = Flat(aimItemStandby->Object().Position() - origin);
+    platform::RaycastHit hit;
+    if (!platform::Physics::Raycast(origin, toAim, Hitlength, layerMask, hit)) {
+        SetForward(Object(), toAim);
+        return;
+    }
+    const float weak = static_cast<float>(GetWeakDirection());
+    for (int k = 1; k <= kSteerTries; ++k) {
+        const glm::vec3 tried = RotateAboutUp(toAim, -kSteerStepDegrees * weak * static_cast<float>(k));
+        if (!platform::Physics::Raycast(origin, tried, Hitlength, layerMask, hit)) {
+            SetForward(Object(), tried);
+            return;
+        }
+    }
+    platform::Log::Info("拥挤" + Object().Name());
+}
+
+int DinosaurCombat::GetWeakDirection() {
+    const glm::vec3 own = Object().Position();
+    const VellSceneManager& board = VellSceneManager::Instance();
+    if (CellX(0) >= own.x) return 1;
+    if (CellX(board.sceneToggleEum - 1) <= own.x) return -1;
+    const std::vector<ItemStandby*>& side = MainStandby->IsPlayer() ? board.ComPlayer : board.ComAI;
+    sideCopy.assign(side.begin(), side.end());
+    const float aimDistance = glm::distance(own, aimItemStandby->Object().Position());
+    const glm::vec3 right = Object().Right();
+    int sum = 0;
+    for (const ItemStandby* unit : sideCopy) {
+        if (unit->combatBase->combatStateEnum == CombatState::Die) continue;
+        const glm::vec3 toUnit = unit->Object().Position() - own;
+        if (glm::length(toUnit) > aimDistance) continue;
+        // The sign of the dot product needs no normalising; the unit itself (zero) counts -1.
+        sum += glm::dot(right, toUnit) > 0.0f ? 1 : -1;
+    }
+    return sum <= 0 ? -1 : 1;
+}
+
+void DinosaurCombat::Separation() {
+    platform::SceneObject& self = Object();
+    const glm::vec3 origin = self.Position();
+    const glm::vec3 right = self.Right();
+    const float length = Hitlength / kSideRayShortening;
+    platform::RaycastHit leftHit;
+    platform::RaycastHit rightHit;
+    const bool left = platform::Physics::Raycast(origin, -right, length, platform::Layers::DefaultRaycastLayers, leftHit);
+    const bool rightSide = platform::Physics::Raycast(origin, right, length, platform::Layers::DefaultRaycastLayers, rightHit);
+    float turn = 0.0f;
+    if (left && rightSide) {
+        const float leftDistance = glm::distance(origin, leftHit.object->Position());
+        const float rightDistance = glm::distance(origin, rightHit.object->Position());
+        // Equally near on both sides: no way is better, so only the course is held.
+        if (leftDistance != rightDistance) turn = leftDistance > rightDistance ? kSideTurnDegrees : -kSideTurnDegrees;
+    } else if (left || rightSide) {
+        turn = left ? kSideTurnDegrees : -kSideTurnDegrees;
+    } else {
+        return;
+    }
+    if (turn != 0.0f) SetForward(self, RotateAboutUp(self.Forward(), turn));
+    isSeparation = true;
+    separationTime = kHoldSeconds;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "battle/CombatBase.h"
+#include "core/Dinosaur.h"
+
+// A dinosaur's combatant: walks to its target, steering around its own side's units and
+// away from neighbours at its sides, and strikes once within reach.
+class DinosaurCombat : public CombatBase {
+public:
+    // Walking speed in world units per second.
+    float speed = 0.45f;
+    // Time left of the current sideways-turn hold, in seconds.
+    float separationTime = 1;
+    // Length of the obstacle rays; the side rays are a third shorter.
+    float Hitlength = 0.5f;
+    // A sideways-turn hold is running: steering is suspended.
+    bool isSeparation = false;
+
+    using CombatBase::Init;
+    // Once, when the unit object is made: the record, the base set-up, the sensor hidden.
+    void Init(ItemStandby& standby, Dinosaur& dinosaur);
+
+    // Walks toward the target; within reach it switches to Att.
+    void Move() override;
+    // A counted hit ends the attack cycle, so target allotment chooses again.
+    void Harm(bool ish) override;
+    // The blow: back to idle, and it lands only on a target within reach.
+    void HarmAim() override;
+    void Win() override;
+    void Die() override;
+
+    // Faces the target, or the first free direction around what blocks the way.
+    void Hits();
+    // +1 or -1: the side that the steering of Hits turns away from.
+    int GetWeakDirection();
+    // Turns away from a neighbour close at one side, and holds the course for a second.
+    void Separation();
+
+private:
+    // GetWeakDirection's copy of the own side, kept so no frame allocates it anew.
+    std::vector<ItemStandby*> sideCopy;
+};

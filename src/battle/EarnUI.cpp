@@ -1,0 +1,44 @@
+#include "battle/EarnUI.h"
+
+#include "board/ObjectPool.h"
+#include "board/VellSceneManager.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/JsonReader.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr float kRise = 0.3f;
+constexpr float kRiseSeconds = 1.0f;
+
+}  // namespace
+
+void EarnUI::Init() {
+    const platform::SceneObject* first = Object().Child(0);
+    EARNText = first != nullptr ? first->GetComponent<platform::Text>() : nullptr;
+    if (EARNText == nullptr) throw platform::DataError(kTemplatePath, "children[0]", "expected a Text");
+}
+
+void EarnUI::Show(const std::string& vv, glm::vec3 pos) {
+    EARNText->text = "$ " + vv;
+    platform::SceneObject& label = EARNText->Object();
+    // A label out of the pool still stands where its last rise ended.
+    label.SetLocalPosition(glm::vec3(0.0f));
+    Object().SetPosition(pos);
+    if (const platform::Camera* camera = VellSceneManager::Instance().MainCamera) {
+        Object().LookAt(camera->Object().Position());
+    }
+    const float from = label.Position().y;
+    platform::Engine::Current().Tweens().Float(
+        &label, from, from + kRise, kRiseSeconds,
+        [&label](float y) {
+            glm::vec3 at = label.Position();
+            at.y = y;
+            label.SetPosition(at);
+        },
+        [this] { Recycle(); });
+}
+
+void EarnUI::Recycle() { ObjectPool::GetEarnUI(*this); }

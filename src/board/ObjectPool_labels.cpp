@@ -1,0 +1,28 @@
+#include "board/ObjectPool.h"
+
+#include "battle/EarnUI.h"
+#include "platform/JsonReader.h"
+#include "platform/SceneObject.h"
+#include "platform/Template.h"
+
+EarnUI& ObjectPool::GetEarnUI() {
+    if (earnUIs.empty()) return LoadEarnUI();
+    EarnUI& label = *earnUIs.front();
+    earnUIs.pop_front();
+    label.Object().SetActive(true);
+    return label;
+}
+
+void ObjectPool::GetEarnUI(EarnUI& label) {
+    label.Object().SetActive(false);
+    earnUIs.push_back(&label);
+}
+
+EarnUI& ObjectPool::LoadEarnUI() {
+    platform::SceneObject* obj = platform::Templates::Instantiate(EarnUI::kTemplatePath, *itemBase);
+    if (obj == nullptr) throw platform::DataError(EarnUI::kTemplatePath, "(file)", "not found under the assets folder");
+    EarnUI* label = obj->GetComponent<EarnUI>();
+    if (label == nullptr) throw platform::DataError(EarnUI::kTemplatePath, "(root)", "expected an EarnUI component");
+    label->Init();
+    return *label;
+}

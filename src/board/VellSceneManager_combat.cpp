@@ -1,0 +1,108 @@
+#include "board/VellSceneManager.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <limits>
+
+#include "battle/CombatBase.h"
+#include "board/ItemStandby.h"
+#include "board/SceneNowItemData.h"
+#include "core/GamTools.h"
+#include "platform/SceneObject.h"
+#include "ui/GlobalCanvas.h"
+
+namespace {
+
+constexpr float kEndShowDelay = 2.0f;
+
+// The nearest of `enemies`, which is not empty; ties go to the earlier entry.
+ItemStandby& Nearest(const ItemStandby& unit, const std::vector<ItemStandby*>& enemies) {
+    const glm::vec3 at = unit.Object().Position();
+    ItemStandby* best = enemies.front();
+    float bestDistance = std::numeric_limits<float>::max();
+    for (ItemStandby* enemy : enemies) {
+        const float distance = glm::distance(at, enemy->Object().Position());
+        if (distance < bestDistance) {
+            best = enemy;
+            bestDistance = distance;
+        }
+    }
+    return *best;
+}
+
+bool Erase(std::vector<ItemStandby*>& units, const ItemStandby& item) {
+    const auto found = std::find(units.begin(), units.end(), &item);
+    if (found == units.end()) return false;
+    units.erase(found);
+    return true;
+}
+
+// One side has no living unit: the other cheers, and the battle ends two seconds later.
+void Decide(VellSceneManager& board) {
+    const bool playerLives = !board.ComPlayer.empty();
+    for (ItemStandby* survivor : playerLives ? board.ComPlayer : board.ComAI) survivor->combatBase->Win();
+    if (playerLives) board.isWin = true;
+    board.Invoke("EndShow", kEndShowDelay, [&board] { board.EndShow(); });
+}
+
+}  // namespace
+
+void VellSceneManager::AiPlayerCombat() {
+    for (const auto& cell : GamTools::sceneNowItemDatas) {
+        if (cell->itemEnum == ItemEnum::Null) continue;
+        playerItemStandbys.push_back(cell->ItemStandby());
+        cell->ItemStandby()->PlayCombat();
+    }
+    for (ItemStandby* unit : aiItemStandbys) unit->PlayCombat();
+}
+
+// A side with no unit at all is decided on the next frame, after the start sequence has
+// reset isWin, as if its last unit had just died.
+void VellSceneManager::CombatStart() {
+    ComPlayer = playerItemStandbys;
+    ComAI = aiItemStandbys;
+    Dies.clear();
+    isCombat = true;
+    if (ComPlayer.empty() || ComAI.empty()) Invoke("Decide", 0.0f, [this] { Decide(*this); });
+}
+
+void VellSceneManager::Show() {
+    AiPlayerCombat();
+    CombatStart();
+    isWin = false;
+    coinEARN = 0;
+}
+
+void VellSceneManager::AllotAim() {
+    if (!ComAI.empty()) {
+        for (ItemStandby* unit : ComPlayer) {
+            const CombatState state = unit->combatBase->combatStateEnum;
+            if (state == CombatState::idle || state == CombatState::Move) unit->combatBase->SetAttAim(Nearest(*unit, ComAI));
+        }
+    }
+    if (!ComPlayer.empty()) {
+        for (ItemStandby* unit : ComAI) {
+            if (unit->combatBase->combatStateEnum == CombatState::idle) unit->combatBase->SetAttAim(Nearest(*unit, ComPlayer));
+        }
+    }
+}
+
+void VellSceneManager::RemDieItem(ItemStandby& item) {
+    if (ComPlayer.empty() || ComAI.empty()) return;
+    if (!Erase(ComPlayer, item)) Erase(ComAI, item);
+    if (!ComPlayer.empty() && !ComAI.empty()) return;
+    Decide(*this);
+}
+
+void VellSceneManager::EndShow() {
+    GlobalCanvas::Instance().CloceUI("ComUI");
+    if (isWin) GamTools::SetLevel(GamTools::Level() + 1);
+    ComEnd();
+}
+
+void VellSceneManager::ComEnd() {
+    isCombat = false;
+    for (ItemStandby* unit : playerItemStandbys) unit->combatBase->End();
+    for (ItemStandby* unit : aiItemStandbys) unit->combatBase->End();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "platform/Color.h"
+#include "platform/Component.h"
+
+namespace platform {
+
+class SceneObject;
+class SpriteRenderer;
+
+// A unit's animation controller: bool parameters ("Run", "Win", "Die"), triggers ("Att") and
+// named states, shown as motion of the unit's picture (its child "Body"): a bob while
+// running, a lunge or recoil on an attack, a hop while cheering, a fall and fade on death.
+class Animator : public Component {
+public:
+    static constexpr const char* kTypeName = "Animator";
+
+    // How an attack looks: a dinosaur lunges forward, a soldier recoils.
+    enum class AttackStyle { Lunge, Recoil };
+    AttackStyle attackStyle = AttackStyle::Lunge;
+
+    // Reads "attackStyle" ("Lunge", "Recoil") and "body" (the path of the picture, default "Body").
+    void Configure(const nlohmann::json& fields, TemplateContext& context) override;
+    void Awake() override;
+    void Update() override;
+
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    // Fires a trigger once; "Att" plays one attack motion.
+    void SetTrigger(std::string_view name);
+    // Jumps to a named state at once ("Idle", "Run", "Att", "Win", "Die").
+    void Play(std::string_view state);
+    // The state being shown now.
+    std::string_view CurrentState() const;
+
+private:
+    enum class State { Idle, Run, Att, Win, Die };
+
+    // Which state the parameters call for once a played or finished state is left.
+    State Settled() const;
+    void Enter(State state);
+    void ResetPose();
+    void ShowPose();
+    void ShowRun();
+    void ShowAttack();
+    void ShowWin();
+    void ShowDeath();
+    void Warn(std::string_view what, std::string_view name) const;
+
+    std::string bodyPath_ = "Body";
+    SceneObject* body_ = nullptr;
+    SpriteRenderer* bodySprite_ = nullptr;
+    glm::vec3 restPosition_{0.0f};
+    glm::quat restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 restScale_{1.0f};
+    float restDegrees_ = 0.0f;
+    Color restColor_;
+
+    bool run_ = false;
+    bool win_ = false;
+    bool die_ = false;
+    State state_ = State::Idle;
+    float stateSeconds_ = 0.0f;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "ui/ComUI.h"
+
+#include <string>
+
+#include "core/GamTools.h"
+#include "platform/Button.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+#include "ui/GlobalCanvas.h"
+
+void ComUI::Init() {
+    UIBase::Init();
+    InstallBut = &RequiredOn<platform::Button>("InstallBut");
+    InstallBut->AddListener([this] { OnInstallBut(); });
+
+    coinText = &Required<platform::Text>(RequiredFirstChild("Coin"), "Coin.children[0]");
+    // A host that starts the game again within one process leaves this handler in the list.
+    GamTools::updataCoin.push_back([alive = platform::Handle<ComUI>(this)] {
+        if (ComUI* live = alive.Get()) live->SetCoinText();
+    });
+    SetCoinText();
+
+    levelText = &RequiredOn<platform::Text>("Text");
+}
+
+void ComUI::Open() {
+    Object().SetActive(true);
+    levelText->text = "LEVEL " + std::to_string(GamTools::Level());
+    UIBase::Open();
+}
+
+void ComUI::Close() {
+    UIBase::Close();
+    GlobalCanvas::Instance().OpenUI("TurntableUI", UILayer::Middle);
+    Object().SetActive(false);
+}
+
+void ComUI::SetCoinText() { coinText->text = std::to_string(GamTools::GetTextCoin()); }
+
+void ComUI::OnInstallBut() { UIBase::Close(); }

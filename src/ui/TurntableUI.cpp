@@ -1,0 +1,103 @@
+#include "ui/TurntableUI.h"
+
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "board/VellSceneManager.h"
+#include "core/GamTools.h"
+#include "core/VellGameManager.h"
+#include "platform/Button.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+#include "ui/GlobalCanvas.h"
+
+namespace {
+
+// The arrow's step is per frame, not per second: it spins faster at a higher frame rate.
+const glm::quat kArrowStep{glm::radians(glm::vec3(0.0f, 0.0f, 10.0f))};
+constexpr float kCloseButtonDelay = 2.0f;
+
+bool Within(float a, float low, float high) { return low <= a && a <= high; }
+
+// GamTools::Level stays within the table, so the index is always valid.
+int32_t LevelReward(int level) {
+    return VellGameManager::Instance().sceneData.LevelCoinDatainfo[static_cast<size_t>(level - 1)];
+}
+
+}  // namespace
+
+void TurntableUI::Init() {
+    UIBase::Init();
+    Arr = &RequiredChild("Arr");
+    coinBut = &RequiredOn<platform::Button>("CoinBut");
+    coinBut->AddListener([this] { OnAdsBut(); });
+    coinText = &Required<platform::Text>(RequiredFirstChild("CoinBut"), "CoinBut.children[0]");
+    CloseBut = &RequiredOn<platform::Button>("CloseBut");
+    CloseBut->AddListener([this] { OnCoinBut(); });
+    BG = &RequiredChild("BG");
+    Die = &RequiredChild("Die");
+    Win = &RequiredChild("Win");
+    Die->SetActive(false);
+    Win->SetActive(false);
+}
+
+void TurntableUI::Open() {
+    UIBase::Open();
+    coinBase = 1;
+    const bool isWin = VellSceneManager::Instance().isWin;
+    Die->SetActive(!isWin);
+    Win->SetActive(isWin);
+    // The level is raised only after the wheel has opened: this is the level just played.
+    earningsCoin = (isWin ? LevelReward(GamTools::Level()) : 0) + VellSceneManager::Instance().coinEARN;
+    Object().SetActive(true);
+    isPlay = true;
+    StartCoroutine("WaitClose", WaitClose());
+}
+
+void TurntableUI::Close() {
+    // A reward that arrives after the close button has already closed the screen must not
+    // pay again nor lay the board out a second time.
+    if (!Object().ActiveSelf()) return;
+    StopCoroutine("WaitClose");
+    GamTools::SetCoin(coinBase * earningsCoin);
+    isPlay = false;
+    Object().SetActive(false);
+    GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
+    VellSceneManager::Instance().OnStart();
+    UIBase::Close();
+}
+
+void TurntableUI::Update() {
+    if (!isPlay) return;
+    Arr->SetLocalRotation(Arr->LocalRotation() * kArrowStep);
+    SetCoinText();
+}
+
+platform::Sequence TurntableUI::WaitClose() {
+    CloseBut->Object().SetActive(false);
+    co_await platform::WaitSeconds{kCloseButtonDelay};
+    CloseBut->Object().SetActive(true);
+}
+
+void TurntableUI::SetCoinText() {
+    float angle = std::fmod(Arr->EulerAngles().z, 360.0f);
+    if (angle < 0.0f) angle += 360.0f;
+    coinBase = SectorMultiplier(angle);
+    coinText->text = std::to_string(coinBase * earningsCoin);
+}
+
+void TurntableUI::OnAdsBut() { isPlay = false; }
+
+void TurntableUI::OnCoinBut() {
+    coinBase = 1;
+    Close();
+}
+
+int32_t TurntableUI::SectorMultiplier(float a) {
+    if (a >= 337.5f || a <= 22.5f || Within(a, 67.5f, 112.5f) || Within(a, 247.5f, 292.5f)) return 2;
+    if (Within(a, 112.5f, 157.5f) || Within(a, 292.5f, 337.5f)) return 3;
+    if (Within(a, 22.5f, 67.5f) || Within(a, 202.5f, 247.5f)) return 4;
+    return 5;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Sequence.h"
+#include "ui/UIBase.h"
+
+namespace platform {
+class Button;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+// The reward wheel after every battle: shows the result and spins an arrow over eight
+// multiplier sectors. The coin button stops the arrow for the multiplied payout; the close
+// button, shown from two seconds after opening, pays the base payout.
+class TurntableUI : public UIBase {
+public:
+    static constexpr const char* kTypeName = "TurntableUI";
+
+    platform::SceneObject* Arr = nullptr;
+    platform::SceneObject* BG = nullptr;
+    platform::SceneObject* Die = nullptr;
+    platform::SceneObject* Win = nullptr;
+    bool isPlay = false;
+    platform::Button* coinBut = nullptr;
+    platform::Button* CloseBut = nullptr;
+    // The multiplier Close pays with.
+    int32_t coinBase = 1;
+    // The battle's base payout: the level reward if won, plus the battle's earnings.
+    int32_t earningsCoin = 0;
+    platform::Text* coinText = nullptr;
+
+    // Finds the arrow, the buttons and the banners; the banners start hidden. Throws
+    // DataError when the template lacks one of them.
+    void Init() override;
+    // Shows the result, settles the base payout and starts the arrow; the close button
+    // stays hidden for two seconds.
+    void Open() override;
+    // Pays coinBase times the base payout once, then hands back to the main screen and lays
+    // the board out again. A Close while the screen is not open does nothing.
+    void Close() override;
+    // Turns the arrow by a fixed step every frame while it spins.
+    void Update() override;
+
+    // Hides the close button for two seconds.
+    platform::Sequence WaitClose();
+    // The multiplier under the arrow becomes coinBase, and the coin button shows its payout.
+    void SetCoinText();
+    // The coin button: the arrow stops on its sector.
+    void OnAdsBut();
+    // The close button: pays the base payout.
+    void OnCoinBut();
+
+    // The multiplier of the sector at the arrow angle `a` in degrees, 0 <= a < 360,
+    // counter-clockwise from the arrow's rest; a border goes to the sector tested first
+    // (x2, then x3, then x4).
+    static int32_t SectorMultiplier(float a);
+};
