@@ -24,8 +24,9 @@ FrameDrawer::FrameDrawer(std::unique_ptr<platform::Renderer> renderer)
       sprites_(renderer_->Sdl(), platform::Resources::Root()),
       text_(renderer_->Sdl()) {}
 
-void FrameDrawer::Draw() {
+void FrameDrawer::Draw(const platform::HouseAdService* ads) {
     renderer_->BeginFrame(kBackground);
     if (const platform::Camera* camera = platform::Camera::Main()) world_.Draw(*renderer_, sprites_, text_, *camera);
     canvas_.Draw(*renderer_, sprites_, text_);
+    if (ads != nullptr) ads->Draw(*renderer_, sprites_, text_);
 }

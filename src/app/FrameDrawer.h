@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/CanvasRenderer.h"
+#include "platform/HouseAdService.h"
 #include "platform/Renderer.h"
 #include "platform/SpriteCache.h"
 #include "platform/TextRenderer.h"
@@ -15,8 +16,8 @@ public:
     explicit FrameDrawer(std::unique_ptr<platform::Renderer> renderer);
 
     // Clears the frame, draws the world through the main camera (when there is one), then the
-    // screens over it.
-    void Draw();
+    // screens over it, then the ad layer (banner, a showing ad) over everything.
+    void Draw(const platform::HouseAdService* ads = nullptr);
     platform::Renderer& Output() { return *renderer_; }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/JsonReader.h"
 #include "platform/Resources.h"
+#include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/Template.h"
 
@@ -20,10 +21,23 @@ GameSession::GameSession(const LaunchOptions& options) {
     platform::Resources::SetRoot(options.assetsDir);
     if (!options.language.empty()) platform::SystemInfo::SetLanguageOverride(options.language);
     RegisterComponentTypes();
+    platform::Settings::SetActive(platform::Settings::Load(options.dataDir));
+    const platform::Settings& settings = platform::Settings::Active();
     store_ = std::make_unique<platform::KeyValueStore>(options.dataDir / "save.db");
     GamTools::BindStore(store_.get());
     // Screens of an earlier run in this process subscribed here; a new run starts with none.
     GamTools::updataCoin.clear();
+
+    ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay);
+    // Headless runs decide how each ad ends through their script; nobody presses its close button.
+    ads_->SetFill(!options.headless);
+    ads_->SetEndsByItself(options.headless);
+    remoteConfig_ = std::make_unique<platform::HttpRemoteConfig>(*store_, settings.remoteConfigUrl);
+    analytics_ = std::make_unique<platform::FileAnalytics>(options.dataDir);
+    platform::AdMediation::SetCurrent(ads_.get());
+    platform::RemoteConfig::SetCurrent(remoteConfig_.get());
+    platform::Analytics::SetCurrent(analytics_.get());
+
     // The start scene holds the main camera and Entry, which starts everything else.
     if (platform::Templates::Instantiate(kStartScene, platform::Engine::Current().Root()) == nullptr) {
         throw platform::DataError(kStartScene, "(file)", "not found under the assets folder");
@@ -31,7 +45,34 @@ GameSession::GameSession(const LaunchOptions& options) {
 }
 
 GameSession::~GameSession() {
+    // The scene goes first: its components may still talk to the services while they die.
+    platform::Engine::Reset(0);
+    platform::AdMediation::SetCurrent(nullptr);
+    platform::RemoteConfig::SetCurrent(nullptr);
+    platform::Analytics::SetCurrent(nullptr);
     GamTools::BindStore(nullptr);
 }
 
-void GameSession::Step(float seconds) { platform::Engine::Current().Step(seconds); }
+void GameSession::Step(float seconds) {
+    ads_->Update(seconds);
+    platform::Engine::Current().Step(seconds);
+}
+
+void GameSession::Press(glm::vec2 canvasPoint) {
+    if (ads_->TakesPointer()) {
+        ads_->Press(canvasPoint);
+    } else {
+        platform::Engine::Current().Pointer().Press(canvasPoint);
+    }
+}
+
+// A press the game took ends in the game, even if an ad came up in between.
+void GameSession::Move(glm::vec2 canvasPoint) {
+    platform::PointerInput& pointer = platform::Engine::Current().Pointer();
+    if (pointer.IsDown() || !ads_->TakesPointer()) pointer.Move(canvasPoint);
+}
+
+void GameSession::Release(glm::vec2 canvasPoint) {
+    platform::PointerInput& pointer = platform::Engine::Current().Pointer();
+    if (pointer.IsDown() || !ads_->TakesPointer()) pointer.Release(canvasPoint);
+}

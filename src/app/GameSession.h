@@ -1,22 +1,36 @@
 #pragma once
+#include <glm/vec2.hpp>
+
 #include <memory>
 
 #include "app/LaunchOptions.h"
+#include "platform/FileAnalytics.h"
+#include "platform/HouseAdService.h"
+#include "platform/HttpRemoteConfig.h"
 #include "platform/KeyValueStore.h"
 
-// One run of the game in either host: the engine, the save, the assets and the start-up
-// component, set up in the order the game expects.
+// One run of the game in either host: the engine, the save, the services, the assets and the
+// start-up component, set up in the order the game expects.
 class GameSession {
 public:
-    // Starts the game; throws DataError for bad shipped data and StoreError for a save that
-    // cannot be opened.
+    // Starts the game; throws DataError for bad shipped data or settings and StoreError for a
+    // save that cannot be opened.
     explicit GameSession(const LaunchOptions& options);
     ~GameSession();
 
     platform::KeyValueStore& Store() { return *store_; }
+    platform::HouseAdService& Ads() { return *ads_; }
     // One frame of `seconds` of real time.
     void Step(float seconds);
 
+    // The pointer goes to a full-screen ad while one shows, else to the game.
+    void Press(glm::vec2 canvasPoint);
+    void Move(glm::vec2 canvasPoint);
+    void Release(glm::vec2 canvasPoint);
+
 private:
     std::unique_ptr<platform::KeyValueStore> store_;
+    std::unique_ptr<platform::HouseAdService> ads_;
+    std::unique_ptr<platform::HttpRemoteConfig> remoteConfig_;
+    std::unique_ptr<platform::FileAnalytics> analytics_;
 };

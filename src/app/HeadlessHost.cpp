@@ -38,7 +38,7 @@ bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
         if (!renderer) return false;
         drawer_ = std::make_unique<FrameDrawer>(std::move(renderer));
     }
-    drawer_->Draw();
+    drawer_->Draw(&session_.Ads());
     return drawer_->Output().SavePng(file);
 }
 

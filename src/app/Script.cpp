@@ -16,7 +16,7 @@ struct Arity {
 constexpr Arity kCommands[] = {
     {"frames", 1, 1}, {"wait", 1, 1},    {"until", 1, 3},   {"click", 1, 1},      {"drag", 2, 2},
     {"press", 2, 2},  {"move", 2, 2},    {"release", 2, 2}, {"set", 2, 2},        {"expect", 2, 3},
-    {"state", 0, 0},  {"screenshot", 1, 1},
+    {"state", 0, 0},  {"screenshot", 1, 1}, {"ads", 2, 2},
 };
 
 std::vector<std::string> SplitWords(std::string_view line) {
@@ -80,6 +80,11 @@ std::string CheckArguments(const ScriptCommand& c) {
         return c.verb + " takes canvas coordinates X Y";
     }
     if (c.verb == "expect") return CheckExpect(a);
+    if (c.verb == "ads") {
+        const bool fill = a[0] == "fill" && (a[1] == "on" || a[1] == "off");
+        const bool next = a[0] == "next" && (a[1] == "watch" || a[1] == "close" || a[1] == "fail");
+        if (!fill && !next) return "ads takes fill on|off or next watch|close|fail";
+    }
     return "";
 }
 

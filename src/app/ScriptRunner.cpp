@@ -27,7 +27,6 @@ bool ParseInt(const std::string& text, int& value) {
 
 glm::vec2 PointOf(const ScriptCommand& c) { return {std::stof(c.args[0]), std::stof(c.args[1])}; }
 
-platform::PointerInput& Pointer() { return platform::Engine::Current().Pointer(); }
 
 }  // namespace
 
@@ -53,14 +52,16 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     } else if (c.verb == "drag") {
         return Drag(std::stoi(c.args[0]), std::stoi(c.args[1]));
     } else if (c.verb == "press") {
-        Pointer().Press(PointOf(c));
+        host_.Session().Press(PointOf(c));
         host_.Advance(1);
     } else if (c.verb == "move") {
-        Pointer().Move(PointOf(c));
+        host_.Session().Move(PointOf(c));
         host_.Advance(1);
     } else if (c.verb == "release") {
-        Pointer().Release(PointOf(c));
+        host_.Session().Release(PointOf(c));
         host_.Advance(1);
+    } else if (c.verb == "ads") {
+        Ads(c.args[0], c.args[1]);
     } else if (c.verb == "set") {
         Set(c.args[0], c.args[1]);
     } else if (c.verb == "expect") {
@@ -71,6 +72,19 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
         if (!host_.Screenshot(c.args[0])) return "could not write " + c.args[0];
     }
     return "";
+}
+
+void ScriptRunner::Ads(const std::string& what, const std::string& how) {
+    platform::HouseAdService& ads = host_.Session().Ads();
+    if (what == "fill") {
+        ads.SetFill(how == "on");
+    } else if (how == "watch") {
+        ads.SetNextOutcome(platform::HouseAdService::Outcome::Watch);
+    } else if (how == "close") {
+        ads.SetNextOutcome(platform::HouseAdService::Outcome::Close);
+    } else {
+        ads.SetNextOutcome(platform::HouseAdService::Outcome::Fail);
+    }
 }
 
 void ScriptRunner::Set(const std::string& key, const std::string& value) {
@@ -105,9 +119,9 @@ std::string ScriptRunner::Click(const std::string& path) {
     std::string why;
     const auto centre = GameProbe::WidgetCentre(path, why);
     if (!centre) return "cannot click " + path + ": " + why;
-    Pointer().Press(*centre);
+    host_.Session().Press(*centre);
     host_.Advance(1);
-    Pointer().Release(*centre);
+    host_.Session().Release(*centre);
     host_.Advance(1);
     return "";
 }
@@ -117,13 +131,13 @@ std::string ScriptRunner::Drag(int from, int to) {
     if (!start) return "player cell " + std::to_string(from) + " holds no unit to drag";
     const auto end = GameProbe::CellPoint(to);
     if (!end) return "player cell " + std::to_string(to) + " is not on the screen";
-    Pointer().Press(*start);
+    host_.Session().Press(*start);
     host_.Advance(1);
     for (int step = 1; step <= kDragSteps; ++step) {
-        Pointer().Move(*start + (*end - *start) * (static_cast<float>(step) / kDragSteps));
+        host_.Session().Move(*start + (*end - *start) * (static_cast<float>(step) / kDragSteps));
         host_.Advance(1);
     }
-    Pointer().Release(*end);
+    host_.Session().Release(*end);
     host_.Advance(1);
     return "";
 }

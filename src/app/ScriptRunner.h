@@ -21,6 +21,7 @@ private:
     std::string Click(const std::string& path);
     std::string Drag(int fromCell, int toCell);
     void Set(const std::string& key, const std::string& value);
+    void Ads(const std::string& what, const std::string& how);
 
     HeadlessHost& host_;
     std::ostream& out_;

@@ -22,7 +22,7 @@ glm::vec2 CanvasPoint(Sint32 x, Sint32 y) { return {static_cast<float>(x), stati
 
 // SDL reports mouse positions in canvas pixels once the renderer has its logical size, and
 // turns touches into mouse events, so one path serves mouse and finger.
-void ForwardPointer(const SDL_Event& event, platform::PointerInput& pointer) {
+void ForwardPointer(const SDL_Event& event, GameSession& pointer) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) pointer.Press(CanvasPoint(event.button.x, event.button.y));
@@ -51,13 +51,13 @@ int RunWindow(const LaunchOptions& options) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (WantsQuit(event)) running = false;
-            ForwardPointer(event, platform::Engine::Current().Pointer());
+            ForwardPointer(event, session);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float seconds = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
         last = now;
         session.Step(std::min(seconds, kLongestStep));
-        drawer.Draw();
+        drawer.Draw(&session.Ads());
         drawer.Output().EndFrame();
     }
     return 0;

@@ -8,6 +8,12 @@
 #include "platform/JsonReader.h"
 #include "platform/Resources.h"
 #include "platform/SystemInfo.h"
+#include "ads/AdsController.h"
+#include "ads/FireBaseAnalyticsProvider.h"
+#include "ads/SdkInitializedHandler.h"
+#include "platform/AdMediation.h"
+#include "platform/Renderer.h"
+#include "platform/Settings.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {
@@ -41,6 +47,10 @@ std::string PercentEncode(std::string_view text) {
 VellGameManager::VellGameManager() {
     LoadJson();
     LoadSceneData();
+    AdsData = ::AdsData::Load();
+    AdvertisementData = ::AdvertisementData::Load();
+    // The shipped list is in force until the first remote read.
+    FireBaseAnalyticsProvider::Publish(AdvertisementData.CurrendRemoteComfigJson);
     GameData::ValidateGameData(pDItemData, levelSceneData, sceneData);
     ChooseLanguage();
     GamTools::BindData(&pDItemData, &levelSceneData, &sceneData);
@@ -63,6 +73,19 @@ void VellGameManager::ChooseLanguage() {
 
 void VellGameManager::Init() {
     GlobalCanvas::Instance().Init();
+    FireBaseAnalyticsProvider::FirebaseInit();
+    AdsController::Instance().Init(AdsData.AndroidAppLovinMax);
+    AdsInit();
+    // Attached before the start, so a service that is ready at once still reaches it.
+    platform::AdMediation& mediation = platform::AdMediation::Current();
+    mediation.OnSdkInitialized(&SdkInitializedHandler::OnSdkInitialized);
+    mediation.SetSdkKey(platform::Settings::Active().sdkKey);
+    mediation.Initialize();
+}
+
+void VellGameManager::AdsInit() {
+    platform::SceneObject* topLayer = GlobalCanvas::Instance().GetUILayer(UILayer::Top);
+    if (topLayer != nullptr) AdsController::Instance().MakeBannerImage(*topLayer, platform::Renderer::kCanvasHeight);
 }
 
 std::string VellGameManager::StoreAddress(std::string_view id) { return std::string(kStorePage) + PercentEncode(id); }

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdsData.h"
+#include "ads/AdvertisementData.h"
 #include "core/LevelSceneData.h"
 #include "core/PDItemData.h"
 #include "core/SceneData.h"
@@ -14,12 +16,16 @@ public:
     std::string LanguageImageID = "_en";
     LevelSceneData levelSceneData;
     PDItemData pDItemData;
+    ::AdsData AdsData;
+    ::AdvertisementData AdvertisementData;
     SceneData sceneData;
 
     // The start-up sequence of the screen root, analytics, ads and sound.
     void Init();
     // Reads the level layouts and the unit catalogue; throws DataError naming file and field.
     void LoadJson();
+    // Makes the banner placeholder, which reserves the banner's strip until a banner shows.
+    void AdsInit();
     // Opens the app-store page of the application `id`.
     void OpenStore(std::string_view id);
     // The address OpenStore opens: the id travels percent-encoded as the "id" query value.

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/Component.h"
+#include "platform/MainThreadQueue.h"
 
 namespace platform {
 namespace {
@@ -53,6 +54,7 @@ Engine& Engine::Reset(uint32_t seed) {
 void Engine::Step(float unscaledSeconds) {
     clock_.Advance(unscaledSeconds);
     pointer_.Dispatch();
+    MainThreadQueue::RunPending();
     UpdateComponents();
     scheduler_.Run(clock_);
     sequences_.Step(clock_);

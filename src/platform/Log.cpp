@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include <mutex>
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -7,6 +9,9 @@ namespace platform {
 namespace {
 
 struct LogState {
+    LogState() : logger(spdlog::stderr_color_mt("rexrifles")) { logger->set_pattern("[%L] %v"); }
+
+    std::mutex mutex;
     std::vector<LogLine> lines;
     std::shared_ptr<spdlog::logger> logger;
     bool echo = true;
@@ -16,17 +21,13 @@ struct LogState {
 constexpr size_t kMaxKeptLines = 20000;
 
 LogState& State() {
-    static LogState state = [] {
-        LogState s;
-        s.logger = spdlog::stderr_color_mt("rexrifles");
-        s.logger->set_pattern("[%L] %v");
-        return s;
-    }();
+    static LogState state;
     return state;
 }
 
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    const std::lock_guard lock(s.mutex);
     if (s.lines.size() >= kMaxKeptLines) {
         s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
     }
@@ -47,10 +48,16 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
+std::vector<LogLine> Log::Lines() {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    return s.lines;
+}
 
 bool Log::Contains(std::string_view text) {
-    for (const LogLine& line : State().lines) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    for (const LogLine& line : s.lines) {
         if (line.text.find(text) != std::string::npos) {
             return true;
         }
@@ -58,8 +65,16 @@ bool Log::Contains(std::string_view text) {
     return false;
 }
 
-void Log::Clear() { State().lines.clear(); }
+void Log::Clear() {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.lines.clear();
+}
 
-void Log::SetEcho(bool on) { State().echo = on; }
+void Log::SetEcho(bool on) {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    s.echo = on;
+}
 
 }  // namespace platform

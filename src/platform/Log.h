@@ -13,7 +13,7 @@ struct LogLine {
 };
 
 // The game's log: three levels written through spdlog to stderr, and kept in memory so
-// that tests and scripts can read back what was said.
+// that tests and scripts can read back what was said. Any thread may write.
 class Log {
 public:
     static void Info(std::string_view text);
@@ -21,7 +21,7 @@ public:
     static void Error(std::string_view text);
 
     // Every line written since the last Clear, oldest first.
-    static const std::vector<LogLine>& Lines();
+    static std::vector<LogLine> Lines();
     // True when some line written since the last Clear contains `text`.
     static bool Contains(std::string_view text);
     static void Clear();

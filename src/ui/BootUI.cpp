@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "ads/AdsController.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/Engine.h"
@@ -45,7 +46,11 @@ void BootUI::Update() {
 
 void BootUI::PlayOpenAds() {
     platform::KeyValueStore& store = GamTools::Store();
-    if (store.GetInt(GamTools::IsOnceOpenGameKey, 1) == 1) store.SetInt(GamTools::IsOnceOpenGameKey, 0);
+    if (store.GetInt(GamTools::IsOnceOpenGameKey, 1) == 1) {
+        store.SetInt(GamTools::IsOnceOpenGameKey, 0);
+    } else {
+        AdsController::Instance().Play("interstitial");
+    }
 }
 
 void BootUI::OnBarFull() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ads/AdsCenter.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
@@ -95,10 +96,13 @@ void GamUI::OnShowUIBut() { UIBase::Close(); }
 
 void GamUI::OnInstallBut() { UIBase::Close(); }
 
+// Too few coins: a rewarded ad whose reward buys the unit without coins or a price step.
 void GamUI::OnShopPersonBut() {
     if (GamTools::SetCoin(-GamTools::ShopPersonCoin())) {
         GamTools::AddShopPersonCoin(1);
         AdsPerson();
+    } else {
+        AdsCenter::Instance().PlayReward([this] { AdsPerson(); });
     }
 }
 
@@ -106,6 +110,8 @@ void GamUI::OnShopDinosaurBut() {
     if (GamTools::SetCoin(-GamTools::ShopDinosaurCoin())) {
         GamTools::AddShopDinosaurCoin(1);
         AdsDinosaur();
+    } else {
+        AdsCenter::Instance().PlayReward([this] { AdsDinosaur(); });
     }
 }
 

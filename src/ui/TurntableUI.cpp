@@ -5,6 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "ads/AdsCenter.h"
+#include "ads/AdsController.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
@@ -67,6 +69,7 @@ void TurntableUI::Close() {
     GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
     VellSceneManager::Instance().OnStart();
     UIBase::Close();
+    AdsController::Instance().Play("interstitial");
 }
 
 void TurntableUI::Update() {
@@ -88,7 +91,10 @@ void TurntableUI::SetCoinText() {
     coinText->text = std::to_string(coinBase * earningsCoin);
 }
 
-void TurntableUI::OnAdsBut() { isPlay = false; }
+void TurntableUI::OnAdsBut() {
+    isPlay = false;
+    AdsCenter::Instance().PlayReward([this] { Close(); });
+}
 
 void TurntableUI::OnCoinBut() {
     coinBase = 1;

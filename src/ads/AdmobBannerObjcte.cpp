@@ -1,0 +1,3 @@
+#include "ads/AdmobBannerObjcte.h"
+
+void AdmobBannerObjcte::RequestBanner() { IsFill(false); }

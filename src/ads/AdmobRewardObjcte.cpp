@@ -1,0 +1,3 @@
+#include "ads/AdmobRewardObjcte.h"
+
+void AdmobRewardObjcte::RequestReward() { IsFill(false); }

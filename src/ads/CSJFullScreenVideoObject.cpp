@@ -1,0 +1,3 @@
+#include "ads/CSJFullScreenVideoObject.h"
+
+void CSJFullScreenVideoObject::RequestInterstitial() { IsFill(false); }

@@ -1,0 +1,3 @@
+#include "ads/CSJRewardObjcte.h"
+
+void CSJRewardObjcte::RequestReward() { IsFill(false); }

@@ -1,0 +1,3 @@
+#include "ads/FacebookInterstitialObject.h"
+
+void FacebookInterstitialObject::RequestInterstitial() { IsFill(false); }

@@ -1,0 +1,3 @@
+#include "ads/FacebookRewardObjcte.h"
+
+void FacebookRewardObjcte::RequestReward() { IsFill(false); }

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A source of interstitial ads behind one entry of an interstitial waterfall.
+class InterstitialAdsObjcte {
+public:
+    std::string ID;
+    int32_t Order = 0;
+    std::function<void(bool)> FillEvent;
+    std::function<void()> RestartRequestEvent;
+
+    virtual ~InterstitialAdsObjcte() = default;
+    // Stores the ad-unit id and order and attaches the waterfall's two reports.
+    virtual void Init(std::string id, int32_t order, std::function<void(bool)> fillEvent,
+                      std::function<void()> restartRequesEvent);
+    // Asks the source for an ad; it answers through IsFill.
+    virtual void RequestInterstitial();
+    // Shows the loaded ad.
+    virtual void Play();
+    // Reports whether the source holds an ad ready to show.
+    virtual void IsFill(bool isFill);
+
+protected:
+    InterstitialAdsObjcte() = default;
+};

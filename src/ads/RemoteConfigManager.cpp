@@ -1,0 +1,85 @@
+#include "ads/RemoteConfigManager.h"
+
+#include <ctime>
+#include <string>
+
+#include "ads/FireBaseAnalyticsProvider.h"
+#include "ads/RemoteConfigJson.h"
+#include "platform/JsonReader.h"
+#include "platform/Log.h"
+
+namespace {
+
+constexpr std::string_view kValueSource = "RemoteConfig/advertisement";
+
+// The date-time text of the log lines: UTC, so runs on different machines read alike.
+std::string DateTimeText(int64_t secondsSinceEpoch) {
+    const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return std::string(text, length);
+}
+
+std::string_view FetchOutcomeLine(platform::RemoteConfig::FetchOutcome outcome) {
+    switch (outcome) {
+        case platform::RemoteConfig::FetchOutcome::Cancelled: return "Fetch canceled.";
+        case platform::RemoteConfig::FetchOutcome::Faulted: return "Fetch encountered an error.";
+        case platform::RemoteConfig::FetchOutcome::Completed: return "Fetch completed successfully!";
+    }
+    return "Fetch encountered an error.";
+}
+
+void LogFailedFetch(const platform::RemoteConfig::FetchInfo& info) {
+    using Reason = platform::RemoteConfig::FetchFailureReason;
+    if (info.lastFetchFailureReason == Reason::Throttled) {
+        platform::Log::Info("Fetch throttled until " + DateTimeText(info.throttledEndTime));
+    } else if (info.lastFetchFailureReason == Reason::Error) {
+        platform::Log::Info("Fetch failed for unknown reason");
+    }
+}
+
+}  // namespace
+
+void RemoteConfigManager::InitRemote() {
+    platform::Log::Info("执行前");
+    platform::RemoteConfig::Current().SetDefaults({{std::string(Key), std::string(DefaultValue)}});
+    platform::Log::Info("执行");
+    GetDate();
+    FetchDataAsync();
+}
+
+void RemoteConfigManager::GetDate() {
+    const std::string wrapped =
+        "{\"remoteConfigDatas\":" + platform::RemoteConfig::Current().GetValue(std::string(Key)) + "}";
+    platform::Log::Info("收到数据 advertisement: " + wrapped);
+    try {
+        const platform::Json root = platform::ParseJsonText(kValueSource, wrapped);
+        FireBaseAnalyticsProvider::Publish(RemoteConfigJson::FromJson(root, platform::FieldPath(kValueSource)));
+    } catch (const platform::DataError& e) {
+        platform::Log::Error(std::string(e.what()) + "; the probability list in force stays");
+    }
+}
+
+void RemoteConfigManager::FetchDataAsync() {
+    platform::Log::Info("Fetching data...");
+    platform::RemoteConfig::Current().Fetch(
+        [](platform::RemoteConfig::FetchOutcome outcome) { Instance().FetchComplete(outcome); });
+}
+
+void RemoteConfigManager::FetchComplete(platform::RemoteConfig::FetchOutcome fetchTask) {
+    using Status = platform::RemoteConfig::LastFetchStatus;
+    platform::Log::Info(FetchOutcomeLine(fetchTask));
+    platform::RemoteConfig& service = platform::RemoteConfig::Current();
+    const platform::RemoteConfig::FetchInfo info = service.Info();
+    switch (info.lastFetchStatus) {
+        case Status::Pending: platform::Log::Info("Latest Fetch call still pending."); return;
+        case Status::Failure: LogFailedFetch(info); return;
+        case Status::Success: break;
+    }
+    service.FetchAndActivate([info](platform::RemoteConfig::FetchOutcome) {
+        platform::Log::Info("Remote data loaded and ready (last fetch time " + DateTimeText(info.fetchTime) + ").");
+        Instance().GetDate();
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <string_view>
+
+#include "core/Single.h"
+#include "platform/RemoteConfig.h"
+
+// Reads the remote probability list "advertisement": the default at once, fresh values after a
+// successful fetch has been activated.
+class RemoteConfigManager : public Orvandel::Single<RemoteConfigManager> {
+public:
+    static constexpr std::string_view Key = "advertisement";
+    // The default list registered with the service: interstitials pass with probability 0.7.
+    static constexpr std::string_view DefaultValue =
+        R"([{"Category":"banner","gailv_android":1,"gailv_ios":1},)"
+        R"({"Category":"interstitial","gailv_android":0.7,"gailv_ios":0.7},)"
+        R"({"Category":"reward","gailv_android":1,"gailv_ios":1}])";
+
+    // Registers the default, reads it and starts a fetch.
+    void InitRemote();
+    // Reads "advertisement" and publishes it as the list in force; a value that does not read as a
+    // list of entries is logged and the list in force stays.
+    void GetDate();
+    // Starts a fetch; its completion runs FetchComplete on the main thread.
+    void FetchDataAsync();
+    // Logs how the fetch ended and, after a successful one, activates the values and reads again.
+    void FetchComplete(platform::RemoteConfig::FetchOutcome fetchTask);
+
+private:
+    friend class Orvandel::Single<RemoteConfigManager>;
+    RemoteConfigManager() = default;
+};

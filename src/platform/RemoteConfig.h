@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+
+// The remote-configuration service: values by key, fetched from a server and activated.
+// Completions run on the main thread.
+class RemoteConfig {
+public:
+    enum class FetchOutcome { Cancelled, Faulted, Completed };
+    enum class LastFetchStatus { Success = 0, Failure = 1, Pending = 2 };
+    enum class FetchFailureReason { Invalid = 0, Throttled = 1, Error = 2 };
+    struct FetchInfo {
+        LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
+        FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;
+        int64_t throttledEndTime = 0;  // seconds since the epoch
+        int64_t fetchTime = 0;         // seconds since the epoch; 0 before the first fetch
+    };
+
+    virtual ~RemoteConfig() = default;
+    virtual void SetDefaults(const std::map<std::string, std::string>& defaults) = 0;
+    // The active value: the last activated fetched value, else the default, else "".
+    virtual std::string GetValue(const std::string& key) const = 0;
+    // Asks the server (cache expiration zero); `done` runs on the main thread.
+    virtual void Fetch(std::function<void(FetchOutcome)> done) = 0;
+    virtual FetchInfo Info() const = 0;
+    // Makes the fetched values active (and keeps them for the next run); `done` on the main thread.
+    virtual void FetchAndActivate(std::function<void(FetchOutcome)> done) = 0;
+
+    static RemoteConfig& Current();
+    static void SetCurrent(RemoteConfig* service);
+};
+
+// The analytics service.
+class Analytics {
+public:
+    enum class DependencyStatus { Available = 0, UnavailableOther = 1 };
+    virtual ~Analytics() = default;
+    // Checks and fixes the dependencies; `done` may run on a worker thread.
+    virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
+    // Checks the dependencies and waits for the answer.
+    virtual DependencyStatus CheckDependencies() = 0;
+    virtual void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) = 0;
+
+    static Analytics& Current();
+    static void SetCurrent(Analytics* service);
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ads/AdsInfo.h"
+#include "ads/FakeAdMediation.h"
+
+// A fresh engine, controller and fake ad service per test, with the log kept quiet.
+class AdsFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A record whose sources are the given keys in order; each source's id is "<key>-<name>".
+    static AdsInfo Record(const std::string& name, AdsType type, const std::vector<std::string>& sources);
+    static int LogCount(const std::string& text);
+
+    FakeAdMediation service;
+    std::vector<AdsInfo> table;
+};

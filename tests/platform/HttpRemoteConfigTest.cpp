@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/HttpRemoteConfig.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::HttpRemoteConfig;
+using platform::KeyValueStore;
+using platform::Log;
+using platform::MainThreadQueue;
+using Outcome = platform::RemoteConfig::FetchOutcome;
+using Status = platform::RemoteConfig::LastFetchStatus;
+
+constexpr int kMaxRequests = 20;
+
+// A config server on 127.0.0.1 for one test; it stops at the end of the test or after
+// kMaxRequests requests, whichever comes first.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        Serve("/config", 200, R"({"advertisement":"[{\"Category\":\"reward\"}]","other":"x"})");
+        Serve("/error", 500, R"({"advertisement":"never"})");
+        Serve("/not-json", 200, "<html>maintenance</html>");
+        Serve("/not-text", 200, R"({"advertisement":[1,2]})");
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void Serve(const std::string& path, int status, std::string body) {
+        server_.Get(path, [this, status, body](const httplib::Request&, httplib::Response& response) {
+            if (++requests_ >= kMaxRequests) server_.stop();
+            response.status = status;
+            response.set_content(body, "application/json");
+        });
+    }
+
+    httplib::Server server_;
+    std::atomic<int> requests_{0};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+class HttpRemoteConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("rex-remote-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        store_.emplace(dir_ / "save.db");
+        MainThreadQueue::RunPending();
+        Log::Clear();
+    }
+    void TearDown() override {
+        store_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // Pumps the main-thread queue until the completion came; bounded well past the timeouts.
+    template <typename Start>
+    static std::optional<Outcome> Await(Start start) {
+        std::optional<Outcome> outcome;
+        start([&outcome](Outcome o) { outcome = o; });
+        for (int i = 0; i < 400 && !outcome; ++i) {
+            MainThreadQueue::RunPending();
+            if (!outcome) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return outcome;
+    }
+    static std::optional<Outcome> Fetch(HttpRemoteConfig& config) {
+        return Await([&config](auto done) { config.Fetch(done); });
+    }
+    static std::optional<Outcome> Activate(HttpRemoteConfig& config) {
+        return Await([&config](auto done) { config.FetchAndActivate(done); });
+    }
+
+    fs::path dir_;
+    std::optional<KeyValueStore> store_;
+    LoopbackServer server_;
+};
+
+TEST_F(HttpRemoteConfigTest, AFetchedValueIsActiveOnlyOnceActivatedAndStaysForTheNextRun) {
+    {
+        HttpRemoteConfig config(*store_, server_.Url("/config?token=hush"));
+        config.SetDefaults({{"advertisement", "default"}});
+        EXPECT_EQ(config.GetValue("advertisement"), "default");
+        EXPECT_EQ(config.GetValue("unknown"), "");
+        EXPECT_EQ(config.Info().lastFetchStatus, Status::Pending);
+
+        EXPECT_EQ(Fetch(config), Outcome::Completed);
+        EXPECT_EQ(config.Info().lastFetchStatus, Status::Success);
+        EXPECT_GT(config.Info().fetchTime, 0);
+        EXPECT_EQ(config.GetValue("advertisement"), "default") << "fetched but not yet active";
+
+        EXPECT_EQ(Activate(config), Outcome::Completed);
+        EXPECT_EQ(config.GetValue("advertisement"), R"([{"Category":"reward"}])");
+        EXPECT_FALSE(Log::Contains("hush")) << "the query of the address may hold a secret";
+    }
+    HttpRemoteConfig nextRun(*store_, "");
+    nextRun.SetDefaults({{"advertisement", "default"}});
+    EXPECT_EQ(nextRun.GetValue("advertisement"), R"([{"Category":"reward"}])");
+    EXPECT_EQ(nextRun.GetValue("other"), "x");
+}
+
+TEST_F(HttpRemoteConfigTest, AFailedFetchIsLoggedAndKeepsTheActiveValue) {
+    const std::string cases[] = {server_.Url("/error"), server_.Url("/not-json"), server_.Url("/not-text"),
+                                 server_.Url("/missing"), "", "http://127.0.0.1:1/config"};
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        Log::SetEcho(false);
+        Log::Clear();
+        HttpRemoteConfig config(*store_, url);
+        config.SetDefaults({{"advertisement", "default"}});
+        EXPECT_EQ(Fetch(config), Outcome::Faulted);
+        EXPECT_EQ(config.Info().lastFetchStatus, Status::Failure);
+        EXPECT_EQ(config.Info().lastFetchFailureReason, platform::RemoteConfig::FetchFailureReason::Error);
+        EXPECT_EQ(Activate(config), Outcome::Completed);
+        EXPECT_EQ(config.GetValue("advertisement"), "default");
+        EXPECT_TRUE(Log::Contains("fetch from \"" + url + "\" failed"));
+        Log::SetEcho(true);
+    }
+    EXPECT_FALSE(store_->HasKey(HttpRemoteConfig::kActiveKey));
+}
+
+TEST_F(HttpRemoteConfigTest, ADamagedStoredValueIsIgnored) {
+    store_->SetString(HttpRemoteConfig::kActiveKey, std::string("{not json"));
+    Log::SetEcho(false);
+    HttpRemoteConfig config(*store_, "");
+    Log::SetEcho(true);
+    config.SetDefaults({{"advertisement", "default"}});
+    EXPECT_EQ(config.GetValue("advertisement"), "default");
+    EXPECT_TRUE(Log::Contains(HttpRemoteConfig::kActiveKey));
+}
+
+}  // namespace
