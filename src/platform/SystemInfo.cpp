@@ -59,11 +59,13 @@ std::string SystemInfo::Language() {
 
 void SystemInfo::SetLanguageOverride(std::string name) { State().languageOverride = std::move(name); }
 
+// A developer's build for checking the ad layer by hand (cmake -DREX_DEBUG_BUILD=ON), not the
+// compiler's debug mode: the sanitizer builds play exactly as the shipped game.
 bool SystemInfo::IsDebugBuild() {
-#ifdef NDEBUG
-    return false;
-#else
+#ifdef REX_DEBUG_BUILD
     return true;
+#else
+    return false;
 #endif
 }
 

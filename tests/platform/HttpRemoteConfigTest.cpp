@@ -13,6 +13,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/LoopbackServer.h"
 
 namespace {
 
@@ -23,42 +24,6 @@ using platform::Log;
 using platform::MainThreadQueue;
 using Outcome = platform::RemoteConfig::FetchOutcome;
 using Status = platform::RemoteConfig::LastFetchStatus;
-
-constexpr int kMaxRequests = 20;
-
-// A config server on 127.0.0.1 for one test; it stops at the end of the test or after
-// kMaxRequests requests, whichever comes first.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        Serve("/config", 200, R"({"advertisement":"[{\"Category\":\"reward\"}]","other":"x"})");
-        Serve("/error", 500, R"({"advertisement":"never"})");
-        Serve("/not-json", 200, "<html>maintenance</html>");
-        Serve("/not-text", 200, R"({"advertisement":[1,2]})");
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    void Serve(const std::string& path, int status, std::string body) {
-        server_.Get(path, [this, status, body](const httplib::Request&, httplib::Response& response) {
-            if (++requests_ >= kMaxRequests) server_.stop();
-            response.status = status;
-            response.set_content(body, "application/json");
-        });
-    }
-
-    httplib::Server server_;
-    std::atomic<int> requests_{0};
-    int port_ = 0;
-    std::thread thread_;
-};
 
 class HttpRemoteConfigTest : public ::testing::Test {
 protected:
@@ -95,7 +60,12 @@ protected:
 
     fs::path dir_;
     std::optional<KeyValueStore> store_;
-    LoopbackServer server_;
+    LoopbackServer server_{{
+        {"/config", 200, R"({"advertisement":"[{\"Category\":\"reward\"}]","other":"x"})"},
+        {"/error", 500, R"({"advertisement":"never"})"},
+        {"/not-json", 200, "<html>maintenance</html>"},
+        {"/not-text", 200, R"({"advertisement":[1,2]})"},
+    }};
 };
 
 TEST_F(HttpRemoteConfigTest, AFetchedValueIsActiveOnlyOnceActivatedAndStaysForTheNextRun) {
