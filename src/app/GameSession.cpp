@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/ComponentTypes.h"
+#include "audio/VibrateController.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "platform/Engine.h"
@@ -27,6 +28,8 @@ GameSession::GameSession(const LaunchOptions& options) {
     GamTools::BindStore(store_.get());
     // Screens of an earlier run in this process subscribed here; a new run starts with none.
     GamTools::updataCoin.clear();
+    // Every launch starts with vibration on; the switch is not saved.
+    VibrateController::ResetInstance();
 
     ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay);
     // Headless runs decide how each ad ends through their script; nobody presses its close button.
@@ -45,7 +48,10 @@ GameSession::GameSession(const LaunchOptions& options) {
 }
 
 GameSession::~GameSession() {
-    // The scene goes first: its components may still talk to the services while they die.
+    // The dependency check may still be starting the remote configuration on its worker
+    // thread: it is joined while every service is still there.
+    analytics_.reset();
+    // The scene goes next: its components may still talk to the services while they die.
     platform::Engine::Reset(0);
     platform::AdMediation::SetCurrent(nullptr);
     platform::RemoteConfig::SetCurrent(nullptr);

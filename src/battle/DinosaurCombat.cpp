@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
@@ -76,6 +77,11 @@ void DinosaurCombat::Move() {
         Separation();
     }
     self.SetPosition(self.Position() + self.Forward() * speed * FrameTime());
+}
+
+void DinosaurCombat::Att() {
+    if (!isAtt && MainStandby->IsPlayer()) AudioManager::Instance().Play(objBaseData->Audio);
+    CombatBase::Att();
 }
 
 void DinosaurCombat::Harm(bool ish) {

@@ -23,6 +23,8 @@ public:
 
     // Walks toward the target; within reach it switches to Att.
     void Move() override;
+    // A player's dinosaur roars as each attack begins.
+    void Att() override;
     // A counted hit ends the attack cycle, so target allotment chooses again.
     void Harm(bool ish) override;
     // The blow: back to idle, and it lands only on a target within reach.

@@ -1,5 +1,6 @@
 #include "battle/PersonCombat.h"
 
+#include "audio/AudioManager.h"
 #include "battle/PersonAttItem.h"
 #include "board/ItemStandby.h"
 #include "board/ObjectPool.h"
@@ -37,6 +38,7 @@ platform::Sequence PersonCombat::IeAtt() {
 }
 
 void PersonCombat::LaunchAttItem() {
+    if (MainStandby->IsPlayer()) AudioManager::Instance().Play(objBaseData->Audio);
     LaunchTrm->SetActive(false);
     PersonAttItem& projectile = ObjectPool::GetAttItem(VfxName);
     // The blow falls on whatever the shooter aims at when the projectile arrives, if anything.

@@ -1,5 +1,6 @@
 #include "board/SceneNowItemData.h"
 
+#include "audio/VibrateController.h"
 #include "board/ItemStandby.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
@@ -43,6 +44,7 @@ void SceneNowItemData::RecoverToggle() {
 
 void SceneNowItemData::OnToggle(bool ison) {
     if (!ison) return;
+    VibrateController::Instance().TriggerDefault();
     if (itemStandby != nullptr && &itemStandby->Object() != VellSceneManager::Instance().snatchUpTam) {
         SetHighlightShown(false);
     }

@@ -20,6 +20,7 @@
 #include "platform/Template.h"
 #include "platform/Toggle.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/ItemShowUI.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ ItemOrder VellSceneManager::GetOrder() {
     if (target.ItemStandby() == &held || !GamTools::GetUpGradeObjName(*target.Name)) return ItemOrder::Brck;
     target.ItemStandby()->Recycle();
     SetNewOBj(target, ObjectPool::GetUpGradeObj(*target.Name), true);
+    if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) show->UnlockItem(*target.Name);
     // A copy, so that an action which clears itself finishes safely.
     if (const std::function<void()> merged = CoalesceEvemt) merged();
     return ItemOrder::Coalesce;
@@ -185,6 +187,7 @@ ItemOrder VellSceneManager::GetOrder() {
 bool VellSceneManager::ShopOBj(ItemEnum itemEnum, const std::string& objname) {
     SceneNowItemData* cell = GamTools::GetNullSceneNowItemData();
     if (cell == nullptr) return false;
+    if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) show->UnlockItem(objname);
     SetNewOBj(*cell, ObjectPool::GetObj(itemEnum, objname), true);
     return true;
 }

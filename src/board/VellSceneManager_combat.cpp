@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "audio/AudioManager.h"
 #include "battle/CombatBase.h"
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
@@ -98,6 +99,7 @@ void VellSceneManager::RemDieItem(ItemStandby& item) {
 void VellSceneManager::EndShow() {
     GlobalCanvas::Instance().CloceUI("ComUI");
     if (isWin) GamTools::SetLevel(GamTools::Level() + 1);
+    AudioManager::Instance().Play(isWin ? "胜利" : "失败");
     ComEnd();
 }
 

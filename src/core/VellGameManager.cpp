@@ -11,6 +11,7 @@
 #include "ads/AdsController.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/SdkInitializedHandler.h"
+#include "audio/AudioManager.h"
 #include "platform/AdMediation.h"
 #include "platform/Renderer.h"
 #include "platform/Settings.h"
@@ -81,6 +82,7 @@ void VellGameManager::Init() {
     mediation.OnSdkInitialized(&SdkInitializedHandler::OnSdkInitialized);
     mediation.SetSdkKey(platform::Settings::Active().sdkKey);
     mediation.Initialize();
+    AudioManager::Instance().InitAudio();
 }
 
 void VellGameManager::AdsInit() {

@@ -7,6 +7,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Text.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/InstallUI.h"
 
 void ComUI::Init() {
     UIBase::Init();
@@ -37,4 +38,11 @@ void ComUI::Close() {
 
 void ComUI::SetCoinText() { coinText->text = std::to_string(GamTools::GetTextCoin()); }
 
-void ComUI::OnInstallBut() { UIBase::Close(); }
+// Closing the settings opens this screen again.
+void ComUI::OnInstallBut() {
+    UIBase::Close();
+    GlobalCanvas::Instance().OpenUI("InstallUI", UILayer::Middle);
+    if (auto* settings = GlobalCanvas::Instance().FindUI<InstallUI>("InstallUI", UILayer::Middle)) {
+        settings->CloseEvent = [this] { Open(); };
+    }
+}

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ads/AdsCenter.h"
+#include "audio/AudioManager.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
@@ -11,6 +12,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Text.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/InstallUI.h"
 
 namespace {
 
@@ -92,12 +94,24 @@ void GamUI::OnPlayBut() {
     GlobalCanvas::Instance().OpenUI("ComUI", UILayer::Middle);
 }
 
-void GamUI::OnShowUIBut() { UIBase::Close(); }
+// The collection opens the main screen again when it closes.
+void GamUI::OnShowUIBut() {
+    UIBase::Close();
+    GlobalCanvas::Instance().OpenUI("ItemShowUI", UILayer::Middle);
+}
 
-void GamUI::OnInstallBut() { UIBase::Close(); }
+// Closing the settings opens this screen again.
+void GamUI::OnInstallBut() {
+    UIBase::Close();
+    GlobalCanvas::Instance().OpenUI("InstallUI", UILayer::Middle);
+    if (auto* settings = GlobalCanvas::Instance().FindUI<InstallUI>("InstallUI", UILayer::Middle)) {
+        settings->CloseEvent = [this] { Open(); };
+    }
+}
 
 // Too few coins: a rewarded ad whose reward buys the unit without coins or a price step.
 void GamUI::OnShopPersonBut() {
+    AudioManager::Instance().Play("购买");
     if (GamTools::SetCoin(-GamTools::ShopPersonCoin())) {
         GamTools::AddShopPersonCoin(1);
         AdsPerson();
@@ -107,6 +121,7 @@ void GamUI::OnShopPersonBut() {
 }
 
 void GamUI::OnShopDinosaurBut() {
+    AudioManager::Instance().Play("购买");
     if (GamTools::SetCoin(-GamTools::ShopDinosaurCoin())) {
         GamTools::AddShopDinosaurCoin(1);
         AdsDinosaur();

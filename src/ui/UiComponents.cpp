@@ -5,13 +5,19 @@
 #include "ui/BootUI.h"
 #include "ui/ComUI.h"
 #include "ui/GamUI.h"
+#include "ui/InstallUI.h"
+#include "ui/ItemShowUI.h"
 #include "ui/TurntableUI.h"
+#include "ui/UnlockUI.h"
 
 void RegisterUiComponents() {
     platform::ComponentRegistry::Register<BootUI>();
     platform::ComponentRegistry::Register<GamUI>();
     platform::ComponentRegistry::Register<ComUI>();
     platform::ComponentRegistry::Register<TurntableUI>();
+    platform::ComponentRegistry::Register<ItemShowUI>();
+    platform::ComponentRegistry::Register<UnlockUI>();
+    platform::ComponentRegistry::Register<InstallUI>();
     // The earnings label is a world-space piece of interface.
     platform::ComponentRegistry::Register<EarnUI>();
 }

@@ -87,6 +87,7 @@ TEST_F(HeadlessRun, BrokenCatalogueExitsTwoNamingTheFile) {
 
 TEST_F(HeadlessRun, SecondLaunchShowsTheSameBoard) {
     RunResult first = RunHeadless(dir_ / "data", R"(set Guide 0
+set UnlockRookie 1
 set Coin 300
 until open GamUI 5
 click GamUI/ShopButs/shopPersonBut

@@ -1,0 +1,214 @@
+#include "platform/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+std::vector<PlayedSound> played;
+// Sources may be released by objects that outlive the device at exit.
+AudioDevice* existing = nullptr;
+
+// A WAV file as 16-bit samples in its own channel count, converted by SDL when stored otherwise.
+struct Pcm {
+    std::vector<uint8_t> bytes;
+    int channels = 0;
+    int rate = 0;
+};
+
+bool LoadPcm(const std::filesystem::path& wavFile, Pcm& out) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(wavFile.string().c_str(), &spec, &data, &length) == nullptr) {
+        Log::Error("AudioDevice: " + wavFile.string() + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_AudioCVT convert;
+    SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+    convert.len = static_cast<int>(length);
+    std::vector<uint8_t> work(length * static_cast<size_t>(convert.len_mult));
+    SDL_memcpy(work.data(), data, length);
+    SDL_FreeWAV(data);
+    convert.buf = work.data();
+    if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
+        Log::Error("AudioDevice: " + wavFile.string() + ": " + SDL_GetError());
+        return false;
+    }
+    work.resize(static_cast<size_t>(convert.needed ? convert.len_cvt : convert.len));
+    out = {std::move(work), spec.channels, spec.freq};
+    return true;
+}
+
+ALenum FormatOf(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
+
+}  // namespace
+
+AudioDevice& AudioDevice::Instance() {
+    static AudioDevice device;
+    return device;
+}
+
+AudioDevice* AudioDevice::Existing() { return existing; }
+
+AudioDevice::AudioDevice() {
+    existing = this;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+        // No sound card: the game goes on silently.
+        Log::Warning("AudioDevice: no audio output device opened; sound is silent");
+        if (context != nullptr) alcDestroyContext(context);
+        if (device != nullptr) alcCloseDevice(device);
+        return;
+    }
+    device_ = device;
+    context_ = context;
+}
+
+AudioDevice::~AudioDevice() {
+    existing = nullptr;
+    if (context_ == nullptr) return;
+    for (auto& [id, source] : sources_) alDeleteSources(1, &source.alSource);
+    for (auto& [path, buffer] : buffers_) {
+        if (buffer != 0) alDeleteBuffers(1, &buffer);
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+AudioDevice::SourceId AudioDevice::CreateSource(std::string name) {
+    Source source{std::move(name)};
+    if (IsAudible()) alGenSources(1, &source.alSource);
+    const SourceId id = nextId_++;
+    sources_.emplace(id, std::move(source));
+    return id;
+}
+
+void AudioDevice::DeleteSource(SourceId source) {
+    const auto found = sources_.find(source);
+    if (found == sources_.end()) return;
+    if (IsAudible()) {
+        alSourceStop(found->second.alSource);
+        alDeleteSources(1, &found->second.alSource);
+    }
+    sources_.erase(found);
+}
+
+unsigned int AudioDevice::Buffer(const std::filesystem::path& wavFile) {
+    if (const auto cached = buffers_.find(wavFile); cached != buffers_.end()) return cached->second;
+    Pcm pcm;
+    ALuint buffer = 0;
+    if (LoadPcm(wavFile, pcm)) {
+        // Silent sources only need to know that the clip is sound.
+        buffer = 1;
+        if (IsAudible()) {
+            alGenBuffers(1, &buffer);
+            alBufferData(buffer, FormatOf(pcm.channels), pcm.bytes.data(), static_cast<ALsizei>(pcm.bytes.size()), pcm.rate);
+        }
+    }
+    buffers_.emplace(wavFile, buffer);
+    return buffer;
+}
+
+bool AudioDevice::SetClip(SourceId source, const std::filesystem::path& wavFile) {
+    Source* target = Find(source);
+    if (target == nullptr) return false;
+    const unsigned int buffer = Buffer(wavFile);
+    if (IsAudible() && buffer != 0) alSourcei(target->alSource, AL_BUFFER, static_cast<ALint>(buffer));
+    return buffer != 0;
+}
+
+void AudioDevice::SetLoop(SourceId source, bool loop) {
+    if (Source* target = Find(source); target != nullptr && IsAudible()) {
+        alSourcei(target->alSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+}
+
+void AudioDevice::SetGain(SourceId source, float gain) {
+    if (Source* target = Find(source)) {
+        target->gain = gain;
+        if (IsAudible()) alSourcef(target->alSource, AL_GAIN, gain);
+    }
+}
+
+void AudioDevice::SetPitch(SourceId source, float pitch) {
+    if (Source* target = Find(source)) {
+        target->pitch = pitch;
+        if (IsAudible()) alSourcef(target->alSource, AL_PITCH, pitch);
+    }
+}
+
+float AudioDevice::Gain(SourceId source) const {
+    const Source* target = Find(source);
+    return target != nullptr ? target->gain : 0.0f;
+}
+
+float AudioDevice::Pitch(SourceId source) const {
+    const Source* target = Find(source);
+    return target != nullptr ? target->pitch : 0.0f;
+}
+
+void AudioDevice::Play(SourceId source) {
+    Source* target = Find(source);
+    if (target == nullptr) return;
+    if (IsAudible()) {
+        // A paused source would resume where it stopped; a start is always from the top.
+        alSourceRewind(target->alSource);
+        alSourcePlay(target->alSource);
+    }
+    target->state = SourceState::Playing;
+    played.push_back({target->name, target->gain, target->pitch, source});
+}
+
+void AudioDevice::Pause(SourceId source) {
+    Source* target = Find(source);
+    if (target == nullptr) return;
+    if (IsAudible()) alSourcePause(target->alSource);
+    if (target->state == SourceState::Playing) target->state = SourceState::Paused;
+}
+
+void AudioDevice::Stop(SourceId source) {
+    Source* target = Find(source);
+    if (target == nullptr) return;
+    if (IsAudible()) alSourceStop(target->alSource);
+    target->state = SourceState::Stopped;
+}
+
+SourceState AudioDevice::State(SourceId source) const {
+    const Source* target = Find(source);
+    if (target == nullptr) return SourceState::Stopped;
+    if (!IsAudible()) return target->state;
+    ALint state = AL_INITIAL;
+    alGetSourcei(target->alSource, AL_SOURCE_STATE, &state);
+    switch (state) {
+        case AL_PLAYING: return SourceState::Playing;
+        case AL_PAUSED: return SourceState::Paused;
+        case AL_STOPPED: return SourceState::Stopped;
+        default: return SourceState::Initial;
+    }
+}
+
+AudioDevice::Source* AudioDevice::Find(SourceId source) {
+    const auto found = sources_.find(source);
+    return found != sources_.end() ? &found->second : nullptr;
+}
+
+const AudioDevice::Source* AudioDevice::Find(SourceId source) const {
+    const auto found = sources_.find(source);
+    return found != sources_.end() ? &found->second : nullptr;
+}
+
+const std::vector<PlayedSound>& AudioDevice::Played() { return played; }
+
+void AudioDevice::ClearPlayed() { played.clear(); }
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "ui/UnlockUI.h"
+
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "board/VellSceneManager.h"
+#include "core/GamTools.h"
+#include "core/ObjBaseData.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+
+void UnlockUI::Init() {
+    UIBase::Init();
+    CloseBut = &RequiredOn<platform::Button>("CloseBut");
+    CloseBut->AddListener([this] { OnCloseBut(); });
+    D = &RequiredChild("BG/D");
+    P = &RequiredChild("BG/P");
+    D->SetActive(false);
+    P->SetActive(false);
+    Item = &RequiredOn<platform::Image>("Item");
+    vText = &RequiredOn<platform::Text>("Text");
+    Fill = &RequiredOn<platform::Image>("Value/Fill");
+}
+
+void UnlockUI::Open() {
+    VellSceneManager::Instance().isRay = true;
+    Object().SetActive(true);
+    UIBase::Open();
+}
+
+void UnlockUI::Close() {
+    VellSceneManager::Instance().isRay = false;
+    Object().SetActive(false);
+    UIBase::Close();
+}
+
+void UnlockUI::Show(const ObjBaseData& objBase) {
+    AudioManager::Instance().Play("解锁新角色");
+    const ItemEnum kind = GamTools::GetObjEnum(objBase.Name);
+    if (kind == ItemEnum::Dinosaur || kind == ItemEnum::Person) {
+        D->SetActive(kind == ItemEnum::Dinosaur);
+        P->SetActive(kind == ItemEnum::Person);
+    }
+    Item->sprite = "ItemImage/" + objBase.Name;
+    const int shownLevel = objBase.Level + 1;
+    vText->text = "LV." + std::to_string(shownLevel);
+    Fill->fillAmount = static_cast<float>(shownLevel) / 11.0f;
+    Open();
+}
+
+void UnlockUI::OnCloseBut() { Close(); }

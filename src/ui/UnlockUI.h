@@ -1,0 +1,36 @@
+#pragma once
+#include "ui/UIBase.h"
+
+class ObjBaseData;
+
+namespace platform {
+class Button;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+// The new-unit screen: announces a unit the first time the player obtains it, in the frame of
+// its kind, with its picture, level and strength bar. The board is locked while it shows.
+class UnlockUI : public UIBase {
+public:
+    static constexpr const char* kTypeName = "UnlockUI";
+
+    platform::Button* CloseBut = nullptr;
+    platform::SceneObject* D = nullptr;
+    platform::SceneObject* P = nullptr;
+    platform::Image* Item = nullptr;
+    platform::Text* vText = nullptr;
+    platform::Image* Fill = nullptr;
+
+    // Finds the frames (both start hidden), the picture, the level text and the bar. Throws
+    // DataError when the template lacks one of them.
+    void Init() override;
+    void Open() override;
+    void Close() override;
+
+    // Fills the screen with the unit `objBase` and opens it.
+    void Show(const ObjBaseData& objBase);
+    // The close button.
+    void OnCloseBut();
+};

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
+
+#include "audio/AudioManager.h"
+#include "audio/VibrateController.h"
+#include "board/VellSceneManager.h"
+#include "core/GamTools.h"
+#include "platform/Button.h"
+#include "platform/CanvasGroup.h"
+#include "platform/Text.h"
+#include "ui/ComUI.h"
+#include "ui/GamUI.h"
+#include "ui/GlobalCanvas.h"
+#include "ui/InstallUI.h"
+#include "ui/ScreenSessionFixture.h"
+
+namespace {
+
+class InstallUITest : public ScreenSessionFixture {
+protected:
+    // Switches of the haptics singleton outlive a session; no test hands its own to the next.
+    void TearDown() override {
+        ScreenSessionFixture::TearDown();
+        VibrateController::ResetInstance();
+    }
+
+    static InstallUI& Settings() { return *GlobalCanvas::Instance().FindUI<InstallUI>("InstallUI", UILayer::Middle); }
+
+    // As an opener does: its input off, the settings over it, and the way back left in them.
+    static void OpenSettings(UIBase& opener, std::function<void()> reopen) {
+        opener.UIBase::Close();
+        GlobalCanvas::Instance().OpenUI("InstallUI", UILayer::Middle);
+        Settings().CloseEvent = std::move(reopen);
+    }
+
+    static void ExpectSwitchShows(const platform::Button& but, bool on, std::string_view why) {
+        EXPECT_EQ(but.Object().Child(0)->ActiveSelf(), !on) << but.Object().Name() << " off marker, " << why;
+        EXPECT_EQ(but.Object().Child(1)->ActiveSelf(), on) << but.Object().Name() << " on marker, " << why;
+    }
+};
+
+}  // namespace
+
+TEST_F(InstallUITest, ClosingReopensTheMainScreenOnceAndUnlocksTheBoard) {
+    Boot();
+    GamUI& main = *GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle);
+    int reopened = 0;
+    OpenSettings(main, [&] {
+        ++reopened;
+        main.Open();
+    });
+
+    ASSERT_TRUE(GlobalCanvas::Instance().IsOpen("InstallUI"));
+    EXPECT_TRUE(VellSceneManager::Instance().isRay) << "the board is locked under the settings";
+    EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("GamUI")) << "the main screen stays visible behind";
+    EXPECT_FALSE(platform::CanvasGroup::AllowsInput(main.Object()));
+    EXPECT_TRUE(platform::CanvasGroup::AllowsInput(Settings().Object()));
+
+    session_->Store().SetInt(GamTools::NowLevelKey, 3);
+    Click("InstallUI/BG/CloseBut");
+    EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("InstallUI"));
+    EXPECT_FALSE(VellSceneManager::Instance().isRay);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_FALSE(Settings().CloseEvent) << "the opener's action is cleared once it has run";
+    EXPECT_TRUE(platform::CanvasGroup::AllowsInput(main.Object()));
+    EXPECT_EQ(main.levelText->text, "LEVEL 3") << "re-opening refreshes the level";
+
+    // An opening that leaves no action closes without running the old one again.
+    main.UIBase::Close();
+    GlobalCanvas::Instance().OpenUI("InstallUI", UILayer::Middle);
+    Click("InstallUI/BG/CloseBut");
+    EXPECT_EQ(reopened, 1);
+    EXPECT_FALSE(VellSceneManager::Instance().isRay);
+}
+
+TEST_F(InstallUITest, TheBattleGoesOnUnderTheSettingsAndItsScreenComesBack) {
+    Boot();
+    GamTools::SetCoinValue(500);
+    Click("GamUI/ShopButs/shopDinosaurBut");
+    Click("GamUI/PlayBut");
+    ComUI& battle = *GlobalCanvas::Instance().FindUI<ComUI>("ComUI", UILayer::Middle);
+    OpenSettings(battle, [&battle] { battle.Open(); });
+
+    Advance(30);
+    EXPECT_TRUE(VellSceneManager::Instance().isCombat);
+    EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("ComUI"));
+    EXPECT_FALSE(platform::CanvasGroup::AllowsInput(battle.Object()));
+
+    Click("InstallUI/BG/CloseBut");
+    EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("InstallUI"));
+    EXPECT_FALSE(VellSceneManager::Instance().isRay);
+    EXPECT_TRUE(platform::CanvasGroup::AllowsInput(battle.Object()));
+}
+
+TEST_F(InstallUITest, EachSwitchButtonFlipsItsSwitchAndShowsTheNewState) {
+    struct Case {
+        const char* button;
+        std::function<bool()> switchState;
+    };
+    const Case cases[] = {
+        {"SoudunsBut", [] { return AudioManager::Instance().isOpen; }},
+        {"ChakeBut", [] { return VibrateController::Instance().Vibrate; }},
+    };
+    Boot();
+    GamUI& main = *GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle);
+    OpenSettings(main, [&main] { main.Open(); });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const platform::Button& but = *Settings().Object().Find(std::string("BG/") + c.button)->GetComponent<platform::Button>();
+        const bool atLaunch = c.switchState();
+        Click(std::string("InstallUI/BG/") + c.button);
+        EXPECT_EQ(c.switchState(), !atLaunch);
+        ExpectSwitchShows(but, !atLaunch, "after one press");
+        Click(std::string("InstallUI/BG/") + c.button);
+        EXPECT_EQ(c.switchState(), atLaunch);
+        ExpectSwitchShows(but, atLaunch, "after two presses");
+    }
+    EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("InstallUI")) << "the switches do not close the screen";
+}
+
+TEST_F(InstallUITest, ANewLaunchShowsBothSwitchesOnWhateverTheyWereBefore) {
+    Boot();
+    GamUI* main = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle);
+    OpenSettings(*main, [main] { main->Open(); });
+    const bool soundAtLaunch = AudioManager::Instance().isOpen;
+    Click("InstallUI/BG/SoudunsBut");
+    Click("InstallUI/BG/ChakeBut");
+    Click("InstallUI/BG/CloseBut");
+
+    // A new process starts its singletons afresh.
+    session_.reset();
+    VibrateController::ResetInstance();
+    Boot();
+    main = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle);
+    OpenSettings(*main, [main] { main->Open(); });
+    EXPECT_EQ(AudioManager::Instance().isOpen, soundAtLaunch) << "the sound switch is not carried over";
+    EXPECT_TRUE(VibrateController::Instance().Vibrate);
+    ExpectSwitchShows(*Settings().SoudunsBut, true, "at launch");
+    ExpectSwitchShows(*Settings().ChakeBut, true, "at launch");
+}
