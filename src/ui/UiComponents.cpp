@@ -5,6 +5,7 @@
 #include "ui/BootUI.h"
 #include "ui/ComUI.h"
 #include "ui/GamUI.h"
+#include "ui/GuideUI.h"
 #include "ui/InstallUI.h"
 #include "ui/ItemShowUI.h"
 #include "ui/TurntableUI.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents() {
     platform::ComponentRegistry::Register<ItemShowUI>();
     platform::ComponentRegistry::Register<UnlockUI>();
     platform::ComponentRegistry::Register<InstallUI>();
+    platform::ComponentRegistry::Register<GuideUI>();
     // The earnings label is a world-space piece of interface.
     platform::ComponentRegistry::Register<EarnUI>();
 }

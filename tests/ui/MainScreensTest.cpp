@@ -130,7 +130,7 @@ TEST_F(MainScreensTest, AnUnfinishedTutorialKeepsTheMainScreenHidden) {
     AdvanceSeconds(3.2f);
     EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("BootUI"));
     EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("GamUI"));
-    EXPECT_TRUE(platform::Log::Contains("未找到该UI界面：GuideUI"));
+    EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("GuideUI"));
 }
 
 TEST_F(MainScreensTest, BuyButtonsShowThePayingFaceAndPriceOnlyWhenTheCoinsReach) {

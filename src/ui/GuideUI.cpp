@@ -1,0 +1,231 @@
+#include "ui/GuideUI.h"
+
+#include <string>
+#include <utility>
+
+#include "audio/AudioManager.h"
+#include "board/CollStandby.h"
+#include "board/ItemStandby.h"
+#include "board/SceneNowItemData.h"
+#include "board/VellSceneManager.h"
+#include "core/GamTools.h"
+#include "core/VellGameManager.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/RectTransform.h"
+#include "platform/SceneObject.h"
+#include "platform/Text.h"
+#include "platform/Tweener.h"
+#include "ui/GlobalCanvas.h"
+
+namespace {
+
+constexpr int kMovedUnitCell = 2;
+constexpr int kBoughtSoldierCell = 11;
+constexpr int kBoughtDinosaurCell = 1;
+constexpr float kFingerSlideSeconds = 0.5f;
+
+// The anchored height, mirrored into the object's place: on the board's world-space canvas the
+// object's transform is what places it.
+void SetFingerY(platform::RectTransform& rect, float y) {
+    rect.anchoredPosition.y = y;
+    glm::vec3 place = rect.Object().LocalPosition();
+    place.y = y;
+    rect.Object().SetLocalPosition(place);
+}
+
+}  // namespace
+
+void GuideUI::Init() {
+    UIBase::Init();
+    const auto& firstSoldier = VellGameManager::Instance().pDItemData.Person.front();
+    GamTools::Store().SetInt(GamTools::UnlockKey(firstSoldier.Name), 1);
+
+    playBut = &RequiredOn<platform::Button>("PlayBut");
+    playBut->AddListener([this] { OnPlayBut(); });
+    playBut->Object().SetActive(false);
+
+    ShopButsInit();
+
+    Mask = &RequiredChild("Mask");
+    Mask->SetActive(false);
+
+    Hints = &RequiredChild("Hints");
+    for (size_t i = 0; i < hints_.size(); ++i) hints_[i] = &RequiredChild("Hints/" + std::to_string(i + 1));
+    for (size_t i = 0; i < Hints->ChildCount(); ++i) Hints->Child(i)->SetActive(false);
+}
+
+void GuideUI::Open() {
+    Object().SetActive(true);
+    UIBase::Open();
+    Plan();
+}
+
+void GuideUI::Close() {
+    UIBase::Close();
+    Object().SetActive(false);
+}
+
+void GuideUI::Plan() {
+    VellSceneManager& board = VellSceneManager::Instance();
+    if (GamTools::Store().GetInt(GamTools::GuideKey, 1) == 0) {
+        // Hidden too, so the finished tutorial is not left open over the main screen.
+        Close();
+        GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
+        return;
+    }
+    switch (GamTools::Store().GetInt(GamTools::GuidePlanKey, kFirstStep)) {
+        case 1: ShowPlayStep([this] { PlanEnd1(); }); break;
+        case 2: ShowBuyStep(*shopPersonBut, 1, [this] { PlanEnd2(); }); break;
+        case 3:
+            ShowHint(2, true);
+            FangerDT(board.SetFanger(1, true), true);
+            SetUnitLocked(kBoughtSoldierCell, true);
+            GamTools::SetSceneNowItemDataEvemt(kMovedUnitCell, [this] { PlanEnd3(); });
+            break;
+        case 4: ShowPlayStep([this] { PlanEnd4(); }); break;
+        case 5: ShowBuyStep(*shopDinosaurBut, 3, [this] { PlanEnd5(); }); break;
+        case 6:
+            ShowHint(4, true);
+            FangerDT(board.SetFanger(2, true), true);
+            SetUnitLocked(kMovedUnitCell, true);
+            SetUnitLocked(kBoughtSoldierCell, true);
+            board.CoalesceEvemt = [this] { PlanEnd6(); };
+            break;
+        default: break;
+    }
+}
+
+void GuideUI::OnPlayBut() {
+    Close();
+    if (const std::function<void()> completion = PlayButEvemt) completion();
+    VellSceneManager::Instance().Show();
+    GlobalCanvas::Instance().OpenUI("ComUI", UILayer::Middle);
+}
+
+void GuideUI::OnShopPersonBut() {
+    PlaceBought(GamTools::ShopPersonCoin(), kBoughtSoldierCell, ItemEnum::Person,
+                VellGameManager::Instance().pDItemData.Person.front().Name);
+    GamTools::AddShopPersonCoin(1);
+    if (const std::function<void()> completion = ShopButEvemt) completion();
+}
+
+void GuideUI::OnShopDinosaurBut() {
+    PlaceBought(GamTools::ShopDinosaurCoin(), kBoughtDinosaurCell, ItemEnum::Dinosaur,
+                VellGameManager::Instance().pDItemData.Dinosaur.front().Name);
+    GamTools::AddShopDinosaurCoin(1);
+    if (const std::function<void()> completion = ShopButEvemt) completion();
+}
+
+// The coins' answer is ignored: too few leave them as they are and the unit comes anyway.
+void GuideUI::PlaceBought(int price, int cell, ItemEnum kind, const std::string& name) {
+    AudioManager::Instance().Play("购买");
+    GamTools::SetCoin(-price);
+    VellSceneManager::Instance().GuideShopObj(cell, kind, name);
+}
+
+void GuideUI::ShopButsInit() {
+    ShopButs = &RequiredChild("ShopButs");
+    shopPersonBut = &RequiredOn<platform::Button>("ShopButs/shopPersonBut");
+    shopDinosaurBut = &RequiredOn<platform::Button>("ShopButs/shopDinosaurBut");
+    shopPersonBut->AddListener([this] { OnShopPersonBut(); });
+    shopDinosaurBut->AddListener([this] { OnShopDinosaurBut(); });
+    ShopButs->SetActive(false);
+    shopPersonBut->Object().SetActive(false);
+    shopDinosaurBut->Object().SetActive(false);
+    Required<platform::Text>(RequiredFirstChild("ShopButs/shopPersonBut"), "ShopButs/shopPersonBut.children[0]").text =
+        std::to_string(GamTools::ShopPersonCoin());
+    Required<platform::Text>(RequiredFirstChild("ShopButs/shopDinosaurBut"), "ShopButs/shopDinosaurBut.children[0]")
+        .text = std::to_string(GamTools::ShopDinosaurCoin());
+}
+
+void GuideUI::FangerDT(platform::RectTransform* rect, bool isplay) {
+    if (rect == nullptr) return;
+    platform::Tweener& tweens = platform::Engine::Current().Tweens();
+    tweens.Kill(rect);
+    const float startY = fingerStartY_.try_emplace(rect, rect->anchoredPosition.y).first->second;
+    SetFingerY(*rect, startY);
+    if (!isplay) return;
+    rect->Object().SetActive(true);
+    tweens.Float(
+        rect, startY, 0.0f, kFingerSlideSeconds, [rect](float y) { SetFingerY(*rect, y); },
+        [this, rect] {
+            rect->Object().SetActive(false);
+            FangerDT(rect, true);
+        });
+}
+
+void GuideUI::PlanEnd1() { EndPlayStep(2); }
+
+void GuideUI::PlanEnd2() { EndBuyStep(*shopPersonBut, 1, 3); }
+
+void GuideUI::PlanEnd3() {
+    ShowHint(2, false);
+    GamTools::SetSceneNowItemDataEvemt(kMovedUnitCell, nullptr);
+    SetStep(4);
+    FangerDT(VellSceneManager::Instance().SetFanger(1, false), false);
+    Plan();
+}
+
+void GuideUI::PlanEnd4() { EndPlayStep(5); }
+
+void GuideUI::PlanEnd5() { EndBuyStep(*shopDinosaurBut, 3, 6); }
+
+void GuideUI::PlanEnd6() {
+    ShowHint(4, false);
+    VellSceneManager& board = VellSceneManager::Instance();
+    board.CoalesceEvemt = nullptr;
+    FangerDT(board.SetFanger(2, false), false);
+    GamTools::Store().SetInt(GamTools::GuideKey, 0);
+    SetUnitLocked(kBoughtSoldierCell, false);
+    Plan();
+}
+
+void GuideUI::ShowHint(int hint, bool shown) const { hints_[static_cast<size_t>(hint - 1)]->SetActive(shown); }
+
+void GuideUI::ShowPlayStep(std::function<void()> completion) {
+    playBut->Object().SetActive(true);
+    VellSceneManager::Instance().isRay = true;
+    PlayButEvemt = std::move(completion);
+}
+
+void GuideUI::ShowBuyStep(platform::Button& but, int hint, std::function<void()> completion) {
+    Mask->SetActive(true);
+    ShopButs->SetActive(true);
+    but.Object().SetActive(true);
+    ShowHint(hint, true);
+    VellSceneManager::Instance().isRay = true;
+    ShopButEvemt = std::move(completion);
+}
+
+void GuideUI::EndPlayStep(int next) {
+    SetStep(next);
+    playBut->Object().SetActive(false);
+    PlayButEvemt = nullptr;
+    VellSceneManager::Instance().isRay = false;
+    Plan();
+}
+
+void GuideUI::EndBuyStep(platform::Button& but, int hint, int next) {
+    Mask->SetActive(false);
+    ShopButs->SetActive(false);
+    but.Object().SetActive(false);
+    SetStep(next);
+    ShowHint(hint, false);
+    ShopButEvemt = nullptr;
+    VellSceneManager::Instance().isRay = false;
+    Plan();
+}
+
+void GuideUI::SetStep(int step) { GamTools::Store().SetInt(GamTools::GuidePlanKey, step); }
+
+void GuideUI::SetUnitLocked(int cell, bool locked) {
+    ItemStandby* unit = GamTools::sceneNowItemDatas[static_cast<size_t>(cell)]->ItemStandby();
+    if (unit == nullptr) {
+        platform::Log::Warning("GuideUI: player cell " + std::to_string(cell) + " holds no unit to " +
+                            (locked ? "lock" : "unlock"));
+        return;
+    }
+    unit->collStandby->Object().SetActive(!locked);
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/ItemEnum.h"
+#include "ui/UIBase.h"
+
+namespace platform {
+class Button;
+class RectTransform;
+class SceneObject;
+}  // namespace platform
+
+// The tutorial: stands in for the main screen while "Guide" is 1 and teaches one action per
+// stored step, locking the board or single units so only that action is possible.
+class GuideUI : public UIBase {
+public:
+    static constexpr const char* kTypeName = "GuideUI";
+    static constexpr int kFirstStep = 1;
+
+    platform::Button* playBut = nullptr;
+    platform::SceneObject* Mask = nullptr;
+    platform::SceneObject* Hints = nullptr;
+    std::function<void()> PlayButEvemt;
+    platform::SceneObject* ShopButs = nullptr;
+    platform::Button* shopPersonBut = nullptr;
+    platform::Button* shopDinosaurBut = nullptr;
+    std::function<void()> ShopButEvemt;
+
+    // Binds the buttons and hides every part; throws DataError when the template lacks one.
+    void Init() override;
+    // Shows the screen and prepares the stored step.
+    void Open() override;
+    // Hides the screen, input off.
+    void Close() override;
+
+    // Prepares the stored step, or hands over to the main screen once the tutorial is done.
+    void Plan();
+
+    // Completes a play step before the battle starts, so a lost battle does not repeat it.
+    void OnPlayBut();
+    // A purchase places the unit and steps the price even when the coins do not suffice.
+    void OnShopPersonBut();
+    void OnShopDinosaurBut();
+    void ShopButsInit();
+    // Starts or stops the looping slide of a board pointer; none (a missing pointer) is ignored.
+    void FangerDT(platform::RectTransform* rect, bool isplay);
+
+    // The completions of steps 1 to 6, each storing the next step and preparing it.
+    void PlanEnd1();
+    void PlanEnd2();
+    void PlanEnd3();
+    void PlanEnd4();
+    void PlanEnd5();
+    void PlanEnd6();
+
+private:
+    void ShowHint(int hint, bool shown) const;
+    static void PlaceBought(int price, int cell, ItemEnum kind, const std::string& name);
+    // A play or buy step shown with the board locked, and ended by storing the `next` step.
+    void ShowPlayStep(std::function<void()> completion);
+    void ShowBuyStep(platform::Button& but, int hint, std::function<void()> completion);
+    void EndPlayStep(int next);
+    void EndBuyStep(platform::Button& but, int hint, int next);
+    static void SetStep(int step);
+    // Hides or shows the press relay of the unit on player cell `cell`.
+    static void SetUnitLocked(int cell, bool locked);
+
+    // Hints "1" to "4" under Hints, in that order.
+    std::array<platform::SceneObject*, 4> hints_{};
+    // Each pointer's anchored height before its first slide; every cycle starts there again.
+    std::map<const platform::RectTransform*, float> fingerStartY_;
+};
