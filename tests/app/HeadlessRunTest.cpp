@@ -141,3 +141,32 @@ state
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("\"won\":false"), std::string::npos) << second.output;
 }
+
+TEST_F(HeadlessRun, ATutorialLeftAtStepFiveResumesThere) {
+    RunResult first = RunHeadless(dir_ / "data", R"(until open GuideUI 5
+click GuideUI/PlayBut
+until battle-over 60
+until open TurntableUI 3
+wait 2.1
+click TurntableUI/CloseBut
+click GuideUI/ShopButs/shopPersonBut
+drag 12 2
+click GuideUI/PlayBut
+until battle-over 60
+until open TurntableUI 3
+wait 2.1
+click TurntableUI/CloseBut
+expect open GuideUI/Hints/3
+)");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    RunResult second = RunHeadless(dir_ / "data", R"(until open GuideUI 5
+expect open GuideUI/Hints/3
+expect open GuideUI/ShopButs/shopDinosaurBut
+expect closed GuideUI/ShopButs/shopPersonBut
+click GuideUI/ShopButs/shopDinosaurBut
+expect cell 1 Dinosaur:Hatchling
+expect cell 2 Dinosaur:Hatchling
+expect cell 11 Person:Rookie
+)");
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+}

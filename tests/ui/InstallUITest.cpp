@@ -3,12 +3,17 @@
 #include <functional>
 #include <string_view>
 
+#include "app/GameProbe.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrateController.h"
+#include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
+#include "platform/AudioDevice.h"
 #include "platform/Button.h"
 #include "platform/CanvasGroup.h"
+#include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/Text.h"
 #include "ui/ComUI.h"
 #include "ui/GamUI.h"
@@ -140,4 +145,35 @@ TEST_F(InstallUITest, ANewLaunchShowsBothSwitchesOnWhateverTheyWereBefore) {
     EXPECT_TRUE(VibrateController::Instance().Vibrate);
     ExpectSwitchShows(*Settings().SoudunsBut, true, "at launch");
     ExpectSwitchShows(*Settings().ChakeBut, true, "at launch");
+}
+
+TEST_F(InstallUITest, SwitchedOffSoundAndVibrationStaySilentThroughABuyADragAndABattle) {
+    Boot();
+    GamTools::SetCoinValue(500);
+    Click("GamUI/InstallBut");
+    Click("InstallUI/BG/SoudunsBut");
+    Click("InstallUI/BG/ChakeBut");
+    Click("InstallUI/BG/CloseBut");
+    ASSERT_FALSE(AudioManager::Instance().isOpen);
+    ASSERT_FALSE(VibrateController::Instance().Vibrate);
+    platform::AudioDevice::ClearPlayed();
+    platform::Haptics::ClearTriggered();
+
+    Click("GamUI/ShopButs/shopDinosaurBut");
+    const glm::vec2 unit = *GameProbe::UnitPoint(12);
+    const glm::vec2 cell = *GameProbe::CellPoint(7);
+    platform::Engine::Current().Pointer().Press(unit);
+    Advance(1);
+    for (int step = 1; step <= 10; ++step) {
+        platform::Engine::Current().Pointer().Move(unit + (cell - unit) * (static_cast<float>(step) / 10.0f));
+        Advance(1);
+    }
+    platform::Engine::Current().Pointer().Release(cell);
+    Advance(1);
+    ASSERT_EQ(GamTools::sceneNowItemDatas[7]->itemEnum, ItemEnum::Dinosaur) << "the drag went through";
+
+    Click("GamUI/PlayBut");
+    ASSERT_TRUE(AdvanceUntilOpen("TurntableUI", 60.0f));
+    EXPECT_TRUE(platform::AudioDevice::Played().empty()) << platform::AudioDevice::Played().front().name;
+    EXPECT_TRUE(platform::Haptics::Triggered().empty());
 }
