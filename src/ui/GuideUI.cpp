@@ -53,6 +53,7 @@ void GuideUI::Init() {
 
     Hints = &RequiredChild("Hints");
     for (size_t i = 0; i < hints_.size(); ++i) hints_[i] = &RequiredChild("Hints/" + std::to_string(i + 1));
+    ShowHintWordsInLanguage();
     for (size_t i = 0; i < Hints->ChildCount(); ++i) Hints->Child(i)->SetActive(false);
 }
 
@@ -228,4 +229,14 @@ void GuideUI::SetUnitLocked(int cell, bool locked) {
         return;
     }
     unit->collStandby->Object().SetActive(!locked);
+}
+
+// Each hint carries its words once per language ("Text_en", "Text_cn"); the system language picks one.
+void GuideUI::ShowHintWordsInLanguage() {
+    const std::string shown = "Text" + VellGameManager::Instance().LanguageImageID;
+    for (platform::SceneObject* hint : hints_) {
+        for (const auto& child : hint->Children()) {
+            if (child->Name().rfind("Text_", 0) == 0) child->SetActive(child->Name() == shown);
+        }
+    }
 }

@@ -57,6 +57,7 @@ public:
     void PlanEnd6();
 
 private:
+    void ShowHintWordsInLanguage();
     void ShowHint(int hint, bool shown) const;
     static void PlaceBought(int price, int cell, ItemEnum kind, const std::string& name);
     // A play or buy step shown with the board locked, and ended by storing the `next` step.

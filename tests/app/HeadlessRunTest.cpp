@@ -170,3 +170,22 @@ expect cell 11 Person:Rookie
 )");
     EXPECT_EQ(second.exitCode, 0) << second.output;
 }
+
+TEST_F(HeadlessRun, TutorialHintsSpeakTheSystemLanguage) {
+    const std::string script = R"(until open GuideUI 5
+click GuideUI/PlayBut
+until battle-over 60
+until open TurntableUI 3
+wait 2.1
+click TurntableUI/CloseBut
+expect open GuideUI/Hints/1
+)";
+    const std::pair<const char*, const char*> cases[] = {{"English", "Text_en"}, {"ChineseSimplified", "Text_cn"}};
+    for (const auto& [language, shown] : cases) {
+        const std::string other = std::string(shown) == "Text_en" ? "Text_cn" : "Text_en";
+        RunResult run = RunHeadless(dir_ / language, script + "expect open GuideUI/Hints/1/" + shown +
+                                                         "\nexpect closed GuideUI/Hints/1/" + other + "\n",
+                                    std::string("--lang ") + language);
+        EXPECT_EQ(run.exitCode, 0) << language << "\n" << run.output;
+    }
+}
