@@ -24,15 +24,15 @@ struct Pcm {
 };
 
 bool LoadPcm(const std::filesystem::path& wavFile, Pcm& out) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(wavFile.string().c_str(), &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV(wavFile.string().c_str(), &wavFormat, &data, &length) == nullptr) {
         Log::Error("AudioDevice: " + wavFile.string() + ": " + SDL_GetError());
         return false;
     }
     SDL_AudioCVT convert;
-    SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+    SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, wavFormat.channels, wavFormat.freq);
     convert.len = static_cast<int>(length);
     std::vector<uint8_t> work(length * static_cast<size_t>(convert.len_mult));
     SDL_memcpy(work.data(), data, length);
@@ -43,7 +43,7 @@ bool LoadPcm(const std::filesystem::path& wavFile, Pcm& out) {
         return false;
     }
     work.resize(static_cast<size_t>(convert.needed ? convert.len_cvt : convert.len));
-    out = {std::move(work), spec.channels, spec.freq};
+    out = {std::move(work), wavFormat.channels, wavFormat.freq};
     return true;
 }
 
