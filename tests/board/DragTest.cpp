@@ -157,29 +157,20 @@ TEST_F(DragTest, TheBoardLockIgnoresPressAndRelease) {
     EXPECT_EQ(unit.Position(), CellPosition(12));
     EXPECT_TRUE(InterfaceTakesInput());
 
-    // Locked between press and release: the release does not end the drag.
+    // The lock lifted between press and release: the press started no drag, so nothing is put down.
+    board.isRay = true;
+    Press(onUnit);
     board.isRay = false;
+    Release(onCell7);
+    EXPECT_EQ(board.snatchUpTam, nullptr);
+    EXPECT_EQ(PlayerCell(7), "Null");
+    EXPECT_EQ(unit.Position(), CellPosition(12));
+
+    // Locked between press and release: the release does not end the drag.
     Press(onUnit);
     board.isRay = true;
     MoveTo(onCell7);
     Release(onCell7);
     EXPECT_EQ(board.snatchUpTam, &unit);
     EXPECT_EQ(PlayerCell(12), "Dinosaur:X");
-}
-
-TEST_F(DragTest, AReleaseAfterTheLockLiftsPutsNothingDown) {
-    SaveArmy({{12, "X"}});
-    VellSceneManager& board = StartBoard();
-    platform::SceneObject& unit = UnitOn(12);
-    const glm::vec2 onUnit = ScreenPointOf(unit.Find("collStandby")->Position());
-    const glm::vec2 onCell7 = ScreenPointOf(CellPosition(7));
-
-    board.isRay = true;
-    Press(onUnit);
-    board.isRay = false;
-    Release(onCell7);
-    EXPECT_EQ(board.snatchUpTam, nullptr);
-    EXPECT_EQ(PlayerCell(12), "Dinosaur:X");
-    EXPECT_EQ(PlayerCell(7), "Null");
-    EXPECT_EQ(unit.Position(), CellPosition(12));
 }
