@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench asan clean
+.PHONY: deps build run test bench asan fuzz crash-test monkey balance clean
 
 deps:
 	@scripts/install-deps
@@ -25,5 +25,19 @@ asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
 
+# libFuzzer targets, built with clang, each run briefly from its seed corpus as a CTest case.
+fuzz: deps
+	@scripts/run-fuzzers build-fuzz
+
+# The long forms of the tests that `make test` runs short.
+crash-test: build
+	@scripts/crash-test $(BUILD) 200
+
+monkey: build
+	@scripts/monkey-run $(BUILD) 200000
+
+balance: build
+	@$(BUILD)/balance
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

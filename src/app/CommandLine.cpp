@@ -33,20 +33,36 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     app.add_option("--assets", assetsDir, "folder of the game's assets")->check(CLI::ExistingDirectory);
     app.add_option("--lang", options.language, "system language name (English, ChineseSimplified, ...)");
     app.add_option("--seed", options.seed, "seed of the game's random generator");
-    app.add_flag("--headless", options.headless, "run without a window, at a fixed step of 1/60 s");
+    bool headless = false;
+    app.add_flag("--headless", headless, "run without a window, at a fixed step of 1/60 s");
     app.add_option("--script", script, "headless: script of pointer events and commands (- for stdin)");
     app.add_option("--frames", options.frames, "headless: frames to run before the script")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", screenshot, "headless: PNG of the last frame");
+    // Common options may stand before or after the command name.
+    app.fallthrough();
+    CLI::App* sim = app.add_subcommand("sim", "play battles without screens and print one JSON object");
+    sim->add_option("--level", options.sim.level, "level whose computer army is fought")->required()->check(CLI::PositiveNumber);
+    sim->add_option("--army", options.sim.army, "the player's army: CELL=NAME,... with cells 1 to 15");
+    sim->add_option("--battles", options.sim.battles, "battles to play")->check(CLI::PositiveNumber);
+    CLI::App* autoplay = app.add_subcommand("autoplay", "play the game as a simple player would, a line per battle");
+    autoplay->add_option("--battles", options.autoplay.battles, "battles to play")->check(CLI::PositiveNumber);
+    std::string screenshots;
+    autoplay->add_option("--screenshots", screenshots, "folder for one PNG per battle");
+    app.require_subcommand(0, 1);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (!options.headless && (!script.empty() || !screenshot.empty() || options.frames > 0)) {
+    if (!headless && (!script.empty() || !screenshot.empty() || options.frames > 0)) {
         std::cerr << "--script, --frames and --screenshot need --headless\n";
         return 2;
     }
+    if (headless) options.mode = LaunchMode::Headless;
+    if (sim->parsed()) options.mode = LaunchMode::Sim;
+    if (autoplay->parsed()) options.mode = LaunchMode::Autoplay;
+    if (!screenshots.empty()) options.autoplay.screenshots = screenshots;
     options.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     options.assetsDir = assetsDir.empty() ? AssetsNextToBinary() : std::filesystem::path(assetsDir);
     if (!script.empty()) options.script = script;

@@ -33,8 +33,8 @@ GameSession::GameSession(const LaunchOptions& options) {
 
     ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay);
     // Headless runs decide how each ad ends through their script; nobody presses its close button.
-    ads_->SetFill(!options.headless);
-    ads_->SetEndsByItself(options.headless);
+    ads_->SetFill(!options.Headless());
+    ads_->SetEndsByItself(options.Headless());
     remoteConfig_ = std::make_unique<platform::HttpRemoteConfig>(*store_, settings.remoteConfigUrl);
     analytics_ = std::make_unique<platform::FileAnalytics>(options.dataDir);
     platform::AdMediation::SetCurrent(ads_.get());

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Autoplay.h"
+#include "app/BattleSim.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
@@ -10,11 +12,25 @@
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
 
+namespace {
+
+int Run(const LaunchOptions& options) {
+    switch (options.mode) {
+        case LaunchMode::Headless: return RunHeadless(options);
+        case LaunchMode::Sim: return RunSim(options);
+        case LaunchMode::Autoplay: return RunAutoplay(options);
+        case LaunchMode::Window: break;
+    }
+    return RunWindow(options);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     LaunchOptions options;
     if (const int parsed = ParseCommandLine(argc, argv, options); parsed >= 0) return parsed;
     try {
-        return options.headless ? RunHeadless(options) : RunWindow(options);
+        return Run(options);
     } catch (const ScriptError& e) {
         platform::Log::Error(e.what());
         return 2;
