@@ -1,5 +1,51 @@
 #include "app/BattleSim.h"
 
-#include <stdexcept>
+#include <chrono>
+#include <iostream>
 
-int RunSim(const LaunchOptions&) { throw std::runtime_error("sim: not built yet"); }
+#include <nlohmann/json.hpp>
+
+#include "app/BattleSimulator.h"
+#include "platform/JsonReader.h"
+#include "platform/Log.h"
+
+namespace {
+
+void CheckLevel(int level, const BattleSimulator& simulator) {
+    if (level > simulator.LevelCount()) {
+        throw platform::DataError("--level", std::to_string(level),
+                                  "past the last level, " + std::to_string(simulator.LevelCount()));
+    }
+}
+
+}  // namespace
+
+int RunSim(const LaunchOptions& options) {
+    BattleSimulator simulator(options.assetsDir, options.seed);
+    const Army army = simulator.ParseArmy(options.sim.army);
+    CheckLevel(options.sim.level, simulator);
+    // Blocked dinosaurs log on every frame they find no way; the JSON is the output.
+    platform::Log::SetEcho(false);
+    const auto start = std::chrono::steady_clock::now();
+    int wins = 0;
+    int undecided = 0;
+    int64_t frames = 0;
+    double seconds = 0.0;
+    for (int battle = 0; battle < options.sim.battles; ++battle) {
+        const BattleOutcome outcome = simulator.Fight(army, options.sim.level);
+        wins += outcome.won ? 1 : 0;
+        undecided += outcome.decided ? 0 : 1;
+        frames += outcome.frames;
+        seconds += outcome.seconds;
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    platform::Log::SetEcho(true);
+    const nlohmann::ordered_json report = {{"wins", wins},
+                                   {"losses", options.sim.battles - wins},
+                                   {"undecided", undecided},
+                                   {"meanBattleSeconds", seconds / options.sim.battles},
+                                   {"frames", frames},
+                                   {"wallSeconds", wall.count()}};
+    std::cout << report.dump() << '\n';
+    return 0;
+}

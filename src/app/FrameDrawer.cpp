@@ -30,3 +30,14 @@ void FrameDrawer::Draw(const platform::HouseAdService* ads) {
     canvas_.Draw(*renderer_, sprites_, text_);
     if (ads != nullptr) ads->Draw(*renderer_, sprites_, text_);
 }
+
+bool FrameDrawer::Present(const platform::HouseAdService* ads) {
+    renderer_->BeginSignature();
+    Draw(ads);
+    const uint64_t signature = renderer_->EndSignature();
+    if (shown_ == signature) return false;
+    Draw(ads);
+    renderer_->EndFrame();
+    shown_ = signature;
+    return true;
+}

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/CanvasRenderer.h"
 #include "platform/HouseAdService.h"
@@ -18,6 +20,12 @@ public:
     // Clears the frame, draws the world through the main camera (when there is one), then the
     // screens over it, then the ad layer (banner, a showing ad) over everything.
     void Draw(const platform::HouseAdService* ads = nullptr);
+    // Draws and shows the frame unless it would look exactly like the one shown last, which
+    // the draw calls' signature tells without drawing; returns whether it drew.
+    bool Present(const platform::HouseAdService* ads);
+    // The next Present draws and shows even an unchanged frame (the window was resized or
+    // uncovered, so what is on screen is no longer the last frame).
+    void Invalidate() { shown_.reset(); }
     platform::Renderer& Output() { return *renderer_; }
 
 private:
@@ -26,4 +34,5 @@ private:
     platform::TextRenderer text_;
     platform::WorldRenderer world_;
     platform::CanvasRenderer canvas_;
+    std::optional<uint64_t> shown_;
 };

@@ -19,6 +19,13 @@ const SceneNowItemData* CellOf(const CellList& cells, int index) {
     return index >= 0 && static_cast<size_t>(index) < cells.size() ? cells[static_cast<size_t>(index)].get() : nullptr;
 }
 
+// The press relay of the unit on player cell `index`, if a unit stands there.
+const CollStandby* RelayOf(int index) {
+    const SceneNowItemData* cell = CellOf(GamTools::sceneNowItemDatas, index);
+    if (cell == nullptr || cell->ItemStandby() == nullptr) return nullptr;
+    return cell->ItemStandby()->collStandby;
+}
+
 std::string Describe(const SceneNowItemData* cell) {
     if (cell == nullptr || cell->itemEnum == ItemEnum::Null) return "Null";
     return std::string(ItemEnumName(cell->itemEnum)) + ":" + cell->Name.value_or("");
@@ -66,17 +73,20 @@ std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::strin
 }
 
 std::optional<glm::vec2> UnitPoint(int index) {
-    const SceneNowItemData* cell = CellOf(GamTools::sceneNowItemDatas, index);
-    if (cell == nullptr || cell->ItemStandby() == nullptr || cell->ItemStandby()->collStandby == nullptr) {
-        return std::nullopt;
-    }
-    return OnScreen(cell->ItemStandby()->collStandby->Object().Position());
+    const CollStandby* relay = RelayOf(index);
+    if (relay == nullptr) return std::nullopt;
+    return OnScreen(relay->Object().Position());
 }
 
 std::optional<glm::vec2> CellPoint(int index) {
     const SceneNowItemData* cell = CellOf(GamTools::sceneNowItemDatas, index);
     if (cell == nullptr || cell->_Toggle == nullptr) return std::nullopt;
     return OnScreen(cell->_Toggle->Object().Position());
+}
+
+bool UnitMovable(int index) {
+    const CollStandby* relay = RelayOf(index);
+    return relay != nullptr && relay->Object().ActiveInHierarchy();
 }
 
 std::string PlayerCell(int index) { return Describe(CellOf(GamTools::sceneNowItemDatas, index)); }

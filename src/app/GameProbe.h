@@ -14,6 +14,8 @@ std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::strin
 // Where the unit on player cell `index` can be pressed, or where the cell lies, on the canvas.
 std::optional<glm::vec2> UnitPoint(int index);
 std::optional<glm::vec2> CellPoint(int index);
+// Whether player cell `index` holds a unit that a press can pick up (the tutorial locks some).
+bool UnitMovable(int index);
 // "Kind" or "Kind:Name" of a player or computer cell.
 std::string PlayerCell(int index);
 std::string ComputerCell(int index);

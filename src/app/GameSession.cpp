@@ -10,10 +10,20 @@
 #include "platform/Settings.h"
 #include "platform/SystemInfo.h"
 #include "platform/Template.h"
+#include "ui/GlobalCanvas.h"
+#include "ui/SaveNoticeUI.h"
 
 namespace {
 
 constexpr std::string_view kStartScene = "Prefabs/Scene/Start";
+
+void ShowSaveNotice(const platform::SaveGuard::Recovery& recovery) {
+    GlobalCanvas& canvas = GlobalCanvas::Instance();
+    if (auto* notice = canvas.FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
+        notice->Show(recovery);
+        canvas.OpenUI("SaveNoticeUI", UILayer::Top);
+    }
+}
 
 }  // namespace
 
@@ -45,6 +55,7 @@ GameSession::GameSession(const LaunchOptions& options) {
     if (platform::Templates::Instantiate(kStartScene, platform::Engine::Current().Root()) == nullptr) {
         throw platform::DataError(kStartScene, "(file)", "not found under the assets folder");
     }
+    saveNoticePending_ = store_->LaunchRecovery().has_value();
 }
 
 GameSession::~GameSession() {
@@ -59,9 +70,15 @@ GameSession::~GameSession() {
     GamTools::BindStore(nullptr);
 }
 
+// The notice waits for the boot's hand-over, so that the first screen, or the tutorial, opens
+// behind it and not over it.
 void GameSession::Step(float seconds) {
     ads_->Update(seconds);
     platform::Engine::Current().Step(seconds);
+    if (saveNoticePending_ && !GlobalCanvas::Instance().IsOpen("BootUI")) {
+        saveNoticePending_ = false;
+        ShowSaveNotice(*store_->LaunchRecovery());
+    }
 }
 
 void GameSession::Press(glm::vec2 canvasPoint) {

@@ -32,15 +32,24 @@ bool IsInteger(const std::string& text, int min, int max) {
     return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
 }
 
-bool IsNumber(const std::string& text, double min) {
+// Seconds become a count of 1/60 s frames, which must fit an int.
+constexpr double kMaxSeconds = 2147483647.0 / 60.0;
+// Canvas coordinates are read as floats; far beyond the 720 x 1280 canvas nothing is hit anyway.
+constexpr double kMaxCoordinate = 1e6;
+
+bool IsNumber(const std::string& text, double min, double max) {
     try {
         size_t used = 0;
         const double value = std::stod(text, &used);
-        return used == text.size() && value >= min;
+        return used == text.size() && value >= min && value <= max;
     } catch (const std::exception&) {
         return false;
     }
 }
+
+bool IsSeconds(const std::string& text) { return IsNumber(text, 0, kMaxSeconds); }
+
+bool IsCoordinate(const std::string& text) { return IsNumber(text, -kMaxCoordinate, kMaxCoordinate); }
 
 bool IsCell(const std::string& text) { return IsInteger(text, 0, 14); }
 
@@ -66,17 +75,17 @@ std::string CheckExpect(const std::vector<std::string>& a) {
 std::string CheckArguments(const ScriptCommand& c) {
     const auto& a = c.args;
     if (c.verb == "frames" && !IsInteger(a[0], 0, INT32_MAX)) return "frames takes a whole number of frames";
-    if (c.verb == "wait" && !IsNumber(a[0], 0)) return "wait takes a number of seconds";
+    if (c.verb == "wait" && !IsSeconds(a[0])) return "wait takes a number of seconds";
     if (c.verb == "until" && a[0] == "battle-over") {
-        if (a.size() > 2 || (a.size() == 2 && !IsNumber(a[1], 0))) return "until battle-over takes a time limit in seconds";
+        if (a.size() > 2 || (a.size() == 2 && !IsSeconds(a[1]))) return "until battle-over takes a time limit in seconds";
     } else if (c.verb == "until") {
         if ((a[0] != "open" && a[0] != "closed") || a.size() < 2) {
             return "until takes open or closed, a screen name and seconds, or battle-over";
         }
-        if (a.size() == 3 && !IsNumber(a[2], 0)) return "until: the time limit is a number of seconds";
+        if (a.size() == 3 && !IsSeconds(a[2])) return "until: the time limit is a number of seconds";
     }
     if (c.verb == "drag" && (!IsCell(a[0]) || !IsCell(a[1]))) return "drag takes two player cells 0..14";
-    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") && (!IsNumber(a[0], -1e6) || !IsNumber(a[1], -1e6))) {
+    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") && (!IsCoordinate(a[0]) || !IsCoordinate(a[1]))) {
         return c.verb + " takes canvas coordinates X Y";
     }
     if (c.verb == "expect") return CheckExpect(a);

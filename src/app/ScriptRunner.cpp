@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kDefaultUntilSeconds = 60.0f;
-// A drag moves the pointer in this many steps, one frame each, as a hand would.
-constexpr int kDragSteps = 12;
 
 int FramesFor(double seconds) { return static_cast<int>(std::lround(seconds / kFrameSeconds)); }
 
@@ -26,7 +24,6 @@ bool ParseInt(const std::string& text, int& value) {
 }
 
 glm::vec2 PointOf(const ScriptCommand& c) { return {std::stof(c.args[0]), std::stof(c.args[1])}; }
-
 
 }  // namespace
 
@@ -48,18 +45,15 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
     } else if (c.verb == "until") {
         return Until(c);
     } else if (c.verb == "click") {
-        return Click(c.args[0]);
+        return pointer_.Click(c.args[0]);
     } else if (c.verb == "drag") {
-        return Drag(std::stoi(c.args[0]), std::stoi(c.args[1]));
+        return pointer_.Drag(std::stoi(c.args[0]), std::stoi(c.args[1]));
     } else if (c.verb == "press") {
-        host_.Session().Press(PointOf(c));
-        host_.Advance(1);
+        pointer_.Press(PointOf(c));
     } else if (c.verb == "move") {
-        host_.Session().Move(PointOf(c));
-        host_.Advance(1);
+        pointer_.Move(PointOf(c));
     } else if (c.verb == "release") {
-        host_.Session().Release(PointOf(c));
-        host_.Advance(1);
+        pointer_.Release(PointOf(c));
     } else if (c.verb == "ads") {
         Ads(c.args[0], c.args[1]);
     } else if (c.verb == "set") {
@@ -112,33 +106,6 @@ std::string ScriptRunner::Until(const ScriptCommand& c) {
         if (frame >= last) return screen + " did not " + (wantOpen ? "open" : "close") + " within " + c.args.back() + " s";
         host_.Advance(1);
     }
-    return "";
-}
-
-std::string ScriptRunner::Click(const std::string& path) {
-    std::string why;
-    const auto centre = GameProbe::WidgetCentre(path, why);
-    if (!centre) return "cannot click " + path + ": " + why;
-    host_.Session().Press(*centre);
-    host_.Advance(1);
-    host_.Session().Release(*centre);
-    host_.Advance(1);
-    return "";
-}
-
-std::string ScriptRunner::Drag(int from, int to) {
-    const auto start = GameProbe::UnitPoint(from);
-    if (!start) return "player cell " + std::to_string(from) + " holds no unit to drag";
-    const auto end = GameProbe::CellPoint(to);
-    if (!end) return "player cell " + std::to_string(to) + " is not on the screen";
-    host_.Session().Press(*start);
-    host_.Advance(1);
-    for (int step = 1; step <= kDragSteps; ++step) {
-        host_.Session().Move(*start + (*end - *start) * (static_cast<float>(step) / kDragSteps));
-        host_.Advance(1);
-    }
-    host_.Session().Release(*end);
-    host_.Advance(1);
     return "";
 }
 

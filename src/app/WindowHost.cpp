@@ -3,14 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "app/FrameDrawer.h"
-#include "app/GameSession.h"
-#include "platform/Engine.h"
+#include "platform/Renderer.h"
 #include "platform/SystemInfo.h"
 
 namespace {
 
+constexpr double kFrameSeconds = 1.0 / 60.0;
 // A long stall (a dragged window, a debugger) must not become one giant game step.
 constexpr float kLongestStep = 0.1f;
 
@@ -18,47 +18,73 @@ bool WantsQuit(const SDL_Event& event) {
     return event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
 }
 
-glm::vec2 CanvasPoint(Sint32 x, Sint32 y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+// What was on screen is gone or stretched: the next frame is drawn even if unchanged.
+bool SpoilsShownFrame(const SDL_Event& event) {
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (event.type != SDL_WINDOWEVENT) return false;
+    const Uint8 what = event.window.event;
+    return what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+           what == SDL_WINDOWEVENT_RESTORED;
+}
 
-// SDL reports mouse positions in canvas pixels once the renderer has its logical size, and
-// turns touches into mouse events, so one path serves mouse and finger.
-void ForwardPointer(const SDL_Event& event, GameSession& pointer) {
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) pointer.Press(CanvasPoint(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            pointer.Move(CanvasPoint(event.motion.x, event.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) pointer.Release(CanvasPoint(event.button.x, event.button.y));
-            break;
-        default:
-            break;
-    }
+std::unique_ptr<platform::Renderer> PortraitWindow() {
+    auto window =
+        platform::Renderer::CreateWindow("Rex & Rifles", platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
+    if (!window) throw std::invalid_argument("WindowHost: no window to play in (see the renderer's message above)");
+    return window;
+}
+
+double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+// Sleeps out the rest of the frame begun at `start`: an unchanged frame was not presented,
+// so nothing else waits for the display, and a driver without vsync would spin.
+void WaitForNextFrame(double start) {
+    const double left = start + kFrameSeconds - Now();
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
 }
 
 }  // namespace
 
-int RunWindow(const LaunchOptions& options) {
-    GameSession session(options);
+WindowHost::WindowHost(const LaunchOptions& options) : session_(options), drawer_(PortraitWindow()) {
     platform::SystemInfo::SetCanOpenUrls(true);
-    auto window = platform::Renderer::CreateWindow("Rex & Rifles", 540, 960);
-    if (!window) return 1;
-    FrameDrawer drawer(std::move(window));
-    Uint64 last = SDL_GetPerformanceCounter();
-    for (bool running = true; running;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (WantsQuit(event)) running = false;
-            ForwardPointer(event, session);
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float seconds = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
-        last = now;
-        session.Step(std::min(seconds, kLongestStep));
-        drawer.Draw(&session.Ads());
-        drawer.Output().EndFrame();
+}
+
+int WindowHost::Run() {
+    double last = Now();
+    while (HandleEvents()) {
+        const double start = Now();
+        session_.Step(std::min(static_cast<float>(start - last), kLongestStep));
+        last = start;
+        drawer_.Present(&session_.Ads());
+        WaitForNextFrame(start);
     }
+    // Every change was written to the store as it happened and a frame is never left half
+    // done, so a quit mid-drag or mid-battle leaves the save as the last finished frame had it.
     return 0;
+}
+
+bool WindowHost::HandleEvents() {
+    SDL_Event event;
+    bool running = true;
+    while (SDL_PollEvent(&event)) {
+        if (WantsQuit(event)) running = false;
+        if (SpoilsShownFrame(event)) drawer_.Invalidate();
+        ForwardPointer(event);
+    }
+    return running;
+}
+
+void WindowHost::ForwardPointer(const SDL_Event& event) {
+    const auto pointer = pointer_.Translate(event);
+    if (!pointer) return;
+    switch (pointer->kind) {
+        case platform::PointerInput::Kind::Press: session_.Press(pointer->position); break;
+        case platform::PointerInput::Kind::Move: session_.Move(pointer->position); break;
+        case platform::PointerInput::Kind::Release: session_.Release(pointer->position); break;
+    }
+}
+
+int RunWindow(const LaunchOptions& options) {
+    WindowHost host(options);
+    return host.Run();
 }

@@ -1,5 +1,31 @@
 #pragma once
-#include "app/LaunchOptions.h"
+#include <memory>
 
-// Plays the game in an SDL window until it is closed or Escape is pressed; returns the exit code.
+#include "app/FrameDrawer.h"
+#include "app/GameSession.h"
+#include "app/LaunchOptions.h"
+#include "app/WindowPointer.h"
+
+// Runs the game in an SDL window at the display's pace, 60 frames a second at most, drawing
+// only frames that differ from the one on screen.
+class WindowHost {
+public:
+    // Starts the game and opens its window; throws what GameSession throws, and
+    // std::invalid_argument when no window can be made.
+    explicit WindowHost(const LaunchOptions& options);
+
+    // Plays until the window is closed or Escape is pressed; returns the exit code.
+    int Run();
+
+private:
+    // Hands the frame's events to the game; false once the player asked to quit.
+    bool HandleEvents();
+    void ForwardPointer(const SDL_Event& event);
+
+    GameSession session_;
+    FrameDrawer drawer_;
+    WindowPointer pointer_;
+};
+
+// The window run of the command line.
 int RunWindow(const LaunchOptions& options);

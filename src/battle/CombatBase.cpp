@@ -110,6 +110,7 @@ bool CombatBase::UnderAtt(int atk, int Earn) {
     if (HP <= 0) return false;
     HP -= atk;
     SetHPImage();
+    if (MainStandby->_animator != nullptr) MainStandby->_animator->SetTrigger("Hit");
     if (HP <= 0) {
         combatStateEnum = CombatState::Die;
         Die();

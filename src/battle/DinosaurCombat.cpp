@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <string>
 
 #include "audio/AudioManager.h"
 #include "board/ItemStandby.h"
@@ -111,20 +112,25 @@ void DinosaurCombat::Hits() {
     const int layerMask = platform::Layers::Mask(ownSide);
     const glm::vec3 origin = Object().Position();
     const glm::vec3 toAim = Flat(aimItemStandby->Object().Position() - origin);
+    // Every ray of the fan starts here with this length: only the colliders near enough are tried.
+    const auto near = platform::Physics::CollidersNear(origin, Hitlength, layerMask);
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(origin, toAim, Hitlength, layerMask, hit)) {
+    if (!platform::Physics::Raycast(origin, toAim, Hitlength, near, hit)) {
         SetForward(Object(), toAim);
         return;
     }
     const float weak = static_cast<float>(GetWeakDirection());
     for (int k = 1; k <= kSteerTries; ++k) {
         const glm::vec3 tried = RotateAboutUp(toAim, -kSteerStepDegrees * weak * static_cast<float>(k));
-        if (!platform::Physics::Raycast(origin, tried, Hitlength, layerMask, hit)) {
+        if (!platform::Physics::Raycast(origin, tried, Hitlength, near, hit)) {
             SetForward(Object(), tried);
             return;
         }
     }
-    platform::Log::Info("拥挤" + Object().Name());
+    // Logged on every blocked frame: the text is built in a kept buffer.
+    static std::string blocked;
+    blocked.assign("拥挤").append(Object().Name());
+    platform::Log::Info(blocked);
 }
 
 int DinosaurCombat::GetWeakDirection() {
@@ -133,11 +139,11 @@ int DinosaurCombat::GetWeakDirection() {
     if (CellX(0) >= own.x) return 1;
     if (CellX(board.sceneToggleEum - 1) <= own.x) return -1;
     const std::vector<ItemStandby*>& side = MainStandby->IsPlayer() ? board.ComPlayer : board.ComAI;
-    sideCopy.assign(side.begin(), side.end());
     const float aimDistance = glm::distance(own, aimItemStandby->Object().Position());
     const glm::vec3 right = Object().Right();
     int sum = 0;
-    for (const ItemStandby* unit : sideCopy) {
+    // Nothing in the walk changes the list, so it is read in place rather than copied.
+    for (const ItemStandby* unit : side) {
         if (unit->combatBase->combatStateEnum == CombatState::Die) continue;
         const glm::vec3 toUnit = unit->Object().Position() - own;
         if (glm::length(toUnit) > aimDistance) continue;
@@ -152,10 +158,11 @@ void DinosaurCombat::Separation() {
     const glm::vec3 origin = self.Position();
     const glm::vec3 right = self.Right();
     const float length = Hitlength / kSideRayShortening;
+    const auto near = platform::Physics::CollidersNear(origin, length, platform::Layers::DefaultRaycastLayers);
     platform::RaycastHit leftHit;
     platform::RaycastHit rightHit;
-    const bool left = platform::Physics::Raycast(origin, -right, length, platform::Layers::DefaultRaycastLayers, leftHit);
-    const bool rightSide = platform::Physics::Raycast(origin, right, length, platform::Layers::DefaultRaycastLayers, rightHit);
+    const bool left = platform::Physics::Raycast(origin, -right, length, near, leftHit);
+    const bool rightSide = platform::Physics::Raycast(origin, right, length, near, rightHit);
     float turn = 0.0f;
     if (left && rightSide) {
         const float leftDistance = glm::distance(origin, leftHit.object->Position());

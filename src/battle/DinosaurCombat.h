@@ -1,5 +1,4 @@
 #pragma once
-#include <vector>
 
 #include "battle/CombatBase.h"
 #include "core/Dinosaur.h"
@@ -38,8 +37,4 @@ public:
     int GetWeakDirection();
     // Turns away from a neighbour close at one side, and holds the course for a second.
     void Separation();
-
-private:
-    // GetWeakDirection's copy of the own side, kept so no frame allocates it anew.
-    std::vector<ItemStandby*> sideCopy;
 };

@@ -7,6 +7,7 @@
 #include "board/ObjectPool.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
+#include "core/GamTools.h"
 #include "platform/Animator.h"
 #include "platform/JsonReader.h"
 #include "platform/SceneObject.h"
@@ -85,14 +86,18 @@ void ItemStandby::WaitRecycle() {
 
 void ItemStandby::SnatchUp() {
     outlineSkin->SetActive(true);
+    if (_animator != nullptr) _animator->SetBool("Lift", true);
     VellSceneManager::Instance().SnatchUp(Object());
     oldPos = Object().Position();
     scaleBeforeSnatch = Object().LocalScale();
     Object().SetLocalScale(scaleBeforeSnatch * kSnatchScale);
 }
 
+// A drop changes two cells: saved together, a kill in between cannot lose or copy a unit.
 void ItemStandby::LayDown() {
+    const platform::KeyValueStore::Batch drop(GamTools::Store());
     outlineSkin->SetActive(false);
+    if (_animator != nullptr) _animator->SetBool("Lift", false);
     Object().SetLocalScale(scaleBeforeSnatch);
     VellSceneManager& board = VellSceneManager::Instance();
     switch (board.LayDown()) {

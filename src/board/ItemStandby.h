@@ -48,6 +48,8 @@ public:
     bool IsPlayer() const { return isPlayer; }
     void SetIsPlayer(bool player) { isPlayer = player; }
     void SetSceneItemData(SceneNowItemData* cell) { itemData = cell; }
+    // The cell the unit stands on, or none once it left the board.
+    SceneNowItemData* SceneItemData() const { return itemData; }
 
 private:
     platform::SceneObject& RequiredChild(const char* name) const;

@@ -19,7 +19,7 @@ void ObjectPool::Init() {
 }
 
 platform::SceneObject& ObjectPool::GetObj(ItemEnum itemEnum, const std::string& name) {
-    std::deque<platform::SceneObject*>& resting = keyValuePairs[itemEnum][name];
+    RestingQueue<platform::SceneObject*>& resting = keyValuePairs[itemEnum][name];
     if (resting.empty()) return LoadObj(itemEnum, name);
     platform::SceneObject& obj = *resting.front();
     resting.pop_front();

@@ -1,9 +1,9 @@
 #pragma once
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "board/RestingQueue.h"
 #include "core/ItemEnum.h"
 
 class EarnUI;
@@ -37,7 +37,7 @@ public:
     static std::string ObjPath(ItemEnum itemEnum, std::string_view name);
 
     // Projectiles, pooled by kind name (ObjectPool_projectiles.cpp).
-    static inline std::map<std::string, std::deque<PersonAttItem*>, std::less<>> PersonAttItemkeyValue;
+    static inline std::map<std::string, RestingQueue<PersonAttItem*>, std::less<>> PersonAttItemkeyValue;
     // A projectile of that kind, shown: the one resting longest, else a new one.
     static PersonAttItem& GetAttItem(const std::string& _name);
     // A new projectile from "Prefabs/Obj/PersonAttItem/" + name under the "ItemBase" holder.
@@ -46,7 +46,7 @@ public:
     static void RecycleAttItem(PersonAttItem& personAttItem);
 
     // Floating earnings labels (ObjectPool_labels.cpp).
-    static inline std::deque<EarnUI*> earnUIs;
+    static inline RestingQueue<EarnUI*> earnUIs;
     // A label, shown: the one resting longest, else a new one.
     static EarnUI& GetEarnUI();
     // Gives a label back: hidden, appended to the resting ones.
@@ -54,14 +54,16 @@ public:
     // A new label from "Prefabs/UI/EarnUI" under the "ItemBase" holder.
     static EarnUI& LoadEarnUI();
 
+    using NamePools = std::map<std::string, RestingQueue<platform::SceneObject*>, std::less<>>;
+    // The resting unit objects by kind and name, for checks that walk the pool.
+    static const std::map<ItemEnum, NamePools>& KeyValuePairs() { return keyValuePairs; }
+
     static platform::SceneObject* ObjBase() { return objBase; }
     static void SetObjBase(platform::SceneObject* holder) { objBase = holder; }
     static platform::SceneObject* ItemBase() { return itemBase; }
     static void SetItemBase(platform::SceneObject* holder) { itemBase = holder; }
 
 private:
-    using NamePools = std::map<std::string, std::deque<platform::SceneObject*>, std::less<>>;
-
     static inline platform::SceneObject* objBase = nullptr;
     static inline platform::SceneObject* itemBase = nullptr;
     static inline std::map<ItemEnum, NamePools> keyValuePairs;

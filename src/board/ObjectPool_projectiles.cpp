@@ -6,7 +6,7 @@
 #include "platform/Template.h"
 
 PersonAttItem& ObjectPool::GetAttItem(const std::string& _name) {
-    std::deque<PersonAttItem*>& resting = PersonAttItemkeyValue[_name];
+    RestingQueue<PersonAttItem*>& resting = PersonAttItemkeyValue[_name];
     if (resting.empty()) return LoadAttItem(_name);
     PersonAttItem& projectile = *resting.front();
     resting.pop_front();

@@ -9,6 +9,7 @@
 #include "board/ObjectPool.h"
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -17,6 +18,7 @@
 #include "platform/Physics.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneObject.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/Template.h"
 #include "platform/Toggle.h"
 #include "ui/GlobalCanvas.h"
@@ -43,6 +45,20 @@ platform::Toggle& CellToggle(const platform::SceneObject& grid, const char* grid
                                   "expected a Toggle whose graphic carries an Image");
     }
     return *toggle;
+}
+
+// The computer's units look toward the player's army: their pictures are the mirrored ones.
+void ShowFacing(const ItemStandby& unit, bool isplayer) {
+    platform::SceneObject* body = unit.Object().Find("Body");
+    auto* picture = body != nullptr ? body->GetComponent<platform::SpriteRenderer>() : nullptr;
+    if (picture == nullptr) return;
+    picture->sprite = (isplayer ? "ItemImage/" : "ItemImage/Left/") + unit.baseData->Name;
+}
+
+// A unit that has just been bought or merged pops up to size where it stands.
+platform::SceneObject& PoppedIn(platform::SceneObject& unit) {
+    if (auto* animator = unit.GetComponent<platform::Animator>()) animator->SetTrigger("Pop");
+    return unit;
 }
 
 }  // namespace
@@ -107,6 +123,7 @@ void VellSceneManager::SetNewOBj(SceneNowItemData& sceneNowItem, platform::Scene
     ItemStandby* standby = obj.GetComponent<ItemStandby>();
     sceneNowItem.SetData(standby);
     standby->SetIsPlayer(isplayer);
+    ShowFacing(*standby, isplayer);
     standby->Show();
 }
 
@@ -177,7 +194,7 @@ ItemOrder VellSceneManager::GetOrder() {
     if (target.Name != held.baseData->Name) return ItemOrder::Brck;
     if (target.ItemStandby() == &held || !GamTools::GetUpGradeObjName(*target.Name)) return ItemOrder::Brck;
     target.ItemStandby()->Recycle();
-    SetNewOBj(target, ObjectPool::GetUpGradeObj(*target.Name), true);
+    SetNewOBj(target, PoppedIn(ObjectPool::GetUpGradeObj(*target.Name)), true);
     if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) show->UnlockItem(*target.Name);
     // A copy, so that an action which clears itself finishes safely.
     if (const std::function<void()> merged = CoalesceEvemt) merged();
@@ -188,7 +205,7 @@ bool VellSceneManager::ShopOBj(ItemEnum itemEnum, const std::string& objname) {
     SceneNowItemData* cell = GamTools::GetNullSceneNowItemData();
     if (cell == nullptr) return false;
     if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) show->UnlockItem(objname);
-    SetNewOBj(*cell, ObjectPool::GetObj(itemEnum, objname), true);
+    SetNewOBj(*cell, PoppedIn(ObjectPool::GetObj(itemEnum, objname)), true);
     return true;
 }
 
@@ -199,7 +216,8 @@ void VellSceneManager::GuideShopObj(int indxo, ItemEnum itemEnum, const std::str
         platform::Log::Error("VellSceneManager: GuideShopObj: no player cell " + std::to_string(indxo));
         return;
     }
-    SetNewOBj(*GamTools::sceneNowItemDatas[static_cast<size_t>(indxo)], ObjectPool::GetObj(itemEnum, objname), true);
+    SetNewOBj(*GamTools::sceneNowItemDatas[static_cast<size_t>(indxo)], PoppedIn(ObjectPool::GetObj(itemEnum, objname)),
+              true);
 }
 
 void VellSceneManager::Update() {

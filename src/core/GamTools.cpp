@@ -212,7 +212,9 @@ void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
     NotifyCoinChanged();
 }
 
+// Kind and name are one cell: a kill between the two writes must not leave half of each.
 void GamTools::SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name) {
+    const platform::KeyValueStore::Batch cell(Store());
     Store().SetString(PlayerItemDataEnumKey(index), std::string(ItemEnumName(kind)));
     if (name && name->empty()) {
         name.reset();
@@ -257,6 +259,8 @@ void GamTools::NotifyCoinChanged() {
 void GamTools::SceneNowItemDataInit() {
     if (Store().GetInt(FirstTimeKey, 1) == 1) {
         const std::string& firstDinosaur = Catalogue().Dinosaur.front().Name;
+        // "FirstTime" off is saved only with the unit it stands for.
+        const platform::KeyValueStore::Batch firstBoard(Store());
         SetPlayerItemData(FirstDinosaurCell, ItemEnum::Dinosaur, firstDinosaur);
         Store().SetInt(UnlockKey(firstDinosaur), 1);
         Store().SetInt(FirstTimeKey, 0);

@@ -45,6 +45,19 @@ constexpr float kFallDegrees = 90.0f;
 constexpr float kDropDistance = 0.05f;
 constexpr float kFadeSeconds = 1.0f;
 
+constexpr float kLiftSeconds = 0.12f;
+constexpr float kLiftHeight = 0.16f;
+
+constexpr float kHitSeconds = 0.25f;
+constexpr float kHitSquash = 0.14f;
+// Green and blue fall to this share at the flash's peak: the sprite tint can only darken.
+constexpr float kHitKeptShare = 0.45f;
+
+constexpr float kPopSeconds = 0.32f;
+constexpr float kPopGrowShare = 0.45f;
+constexpr float kPopStartShrink = 0.45f;
+constexpr float kPopOvershoot = 0.18f;
+
 float EaseOut(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
 float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
@@ -61,6 +74,23 @@ uint8_t TowardWhite(uint8_t channel, float amount) {
 
 Color Brightened(Color color, float amount) {
     return {TowardWhite(color.r, amount), TowardWhite(color.g, amount), TowardWhite(color.b, amount), color.a};
+}
+
+uint8_t Darkened(uint8_t channel, float kept) {
+    return static_cast<uint8_t>(std::lround(static_cast<float>(channel) * kept));
+}
+
+// At strength 0 the colour comes back unchanged, to the last bit.
+Color Reddened(Color color, float strength) {
+    const float kept = 1.0f - (1.0f - kHitKeptShare) * strength;
+    return {color.r, Darkened(color.g, kept), Darkened(color.b, kept), color.a};
+}
+
+// How much larger than at rest a popping picture stands: it starts small, overshoots, settles
+// on exactly 0.
+float PopGrowth(float progress) {
+    if (progress < kPopGrowShare) return -kPopStartShrink + (kPopStartShrink + kPopOvershoot) * EaseOut(progress / kPopGrowShare);
+    return kPopOvershoot * (1.0f - Smooth((progress - kPopGrowShare) / (1.0f - kPopGrowShare)));
 }
 
 Animator::AttackStyle ParseAttackStyle(const std::string& name, const FieldPath& path) {
@@ -96,7 +126,9 @@ void Animator::Awake() {
 }
 
 void Animator::Update() {
-    stateSeconds_ += Engine::Current().Clock().DeltaTime();
+    const float seconds = Engine::Current().Clock().DeltaTime();
+    stateSeconds_ += seconds;
+    const bool accents = AdvanceAccents(seconds);
     switch (state_) {
         case State::Att:
             if (stateSeconds_ >= kAttackSeconds) {
@@ -114,9 +146,12 @@ void Animator::Update() {
             stateSeconds_ = std::min(stateSeconds_, kFadeSeconds);
             break;
         case State::Idle:
-            return;
+            // A unit at rest costs nothing until something plays over it.
+            if (!accents) return;
+            break;
     }
     ShowPose();
+    ShowAccents();
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -133,6 +168,8 @@ void Animator::SetBool(std::string_view name, bool value) {
         die_ = value;
         if (value && state_ != State::Die) Enter(State::Die);
         if (!value && state_ == State::Die) Enter(Settled());
+    } else if (name == "Lift") {
+        lift_ = value;
     } else {
         Warn("parameter", name);
     }
@@ -142,11 +179,20 @@ bool Animator::GetBool(std::string_view name) const {
     if (name == "Run") return run_;
     if (name == "Win") return win_;
     if (name == "Die") return die_;
+    if (name == "Lift") return lift_;
     Warn("parameter", name);
     return false;
 }
 
 void Animator::SetTrigger(std::string_view name) {
+    if (name == "Hit") {
+        hitSecondsLeft_ = kHitSeconds;
+        return;
+    }
+    if (name == "Pop") {
+        popSecondsLeft_ = kPopSeconds;
+        return;
+    }
     if (name != "Att") {
         Warn("trigger", name);
         return;
@@ -177,6 +223,7 @@ void Animator::Enter(State state) {
     stateSeconds_ = 0.0f;
     ResetPose();
     ShowPose();
+    ShowAccents();
 }
 
 void Animator::ResetPose() {
@@ -188,8 +235,12 @@ void Animator::ResetPose() {
     bodySprite_->color = restColor_;
 }
 
+// Every state sets the whole pose each time, so that what plays over it never builds up.
 void Animator::ShowPose() {
     if (body_ == nullptr) return;
+    body_->SetLocalPosition(restPosition_);
+    bodySprite_->rotationDegrees = restDegrees_;
+    bodySprite_->color = restColor_;
     switch (state_) {
         case State::Run: ShowRun(); break;
         case State::Att: ShowAttack(); break;
@@ -235,6 +286,27 @@ void Animator::ShowDeath() {
     // Fades slowly at first so the fall is seen before the body is gone.
     const float faded = std::min(stateSeconds_ / kFadeSeconds, 1.0f);
     bodySprite_->color = restColor_.Faded(1.0f - faded * faded);
+}
+
+bool Animator::AdvanceAccents(float seconds) {
+    const float liftWanted = lift_ ? 1.0f : 0.0f;
+    const bool showing = hitSecondsLeft_ > 0.0f || popSecondsLeft_ > 0.0f || liftShare_ != liftWanted;
+    hitSecondsLeft_ = std::max(0.0f, hitSecondsLeft_ - seconds);
+    popSecondsLeft_ = std::max(0.0f, popSecondsLeft_ - seconds);
+    const float liftStep = seconds / kLiftSeconds;
+    liftShare_ = lift_ ? std::min(1.0f, liftShare_ + liftStep) : std::max(0.0f, liftShare_ - liftStep);
+    return showing;
+}
+
+void Animator::ShowAccents() {
+    if (body_ == nullptr) return;
+    body_->SetLocalPosition(body_->LocalPosition() + glm::vec3(0.0f, kLiftHeight * Smooth(liftShare_), 0.0f));
+    const float hit = hitSecondsLeft_ / kHitSeconds;
+    const float pop = popSecondsLeft_ > 0.0f ? PopGrowth(1.0f - popSecondsLeft_ / kPopSeconds) : 0.0f;
+    // A struck picture is pressed flat for a moment; a popping one grows evenly.
+    const glm::vec3 stretch{1.0f + pop + kHitSquash * hit, 1.0f + pop - kHitSquash * hit, 1.0f + pop};
+    body_->SetLocalScale(restScale_ * stretch);
+    bodySprite_->color = Reddened(bodySprite_->color, hit);
 }
 
 void Animator::Warn(std::string_view what, std::string_view name) const {

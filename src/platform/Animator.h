@@ -13,9 +13,11 @@ namespace platform {
 class SceneObject;
 class SpriteRenderer;
 
-// A unit's animation controller: bool parameters ("Run", "Win", "Die"), triggers ("Att") and
-// named states, shown as motion of the unit's picture (its child "Body"): a bob while
-// running, a lunge or recoil on an attack, a hop while cheering, a fall and fade on death.
+// A unit's animation controller: bool parameters ("Run", "Win", "Die", "Lift"), triggers
+// ("Att", "Hit", "Pop") and named states, shown as motion of the unit's picture (its child
+// "Body"): a bob while running, a lunge or recoil on an attack, a hop while cheering, a fall
+// and fade on death. Lift, Hit and Pop play over whatever state shows: a held unit rises off
+// its shadow, a struck one flashes red and squashes, a new one pops up to size.
 class Animator : public Component {
 public:
     static constexpr const char* kTypeName = "Animator";
@@ -31,7 +33,7 @@ public:
 
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
-    // Fires a trigger once; "Att" plays one attack motion.
+    // Fires a trigger once; "Att" plays one attack motion, "Hit" a flash, "Pop" a pop.
     void SetTrigger(std::string_view name);
     // Jumps to a named state at once ("Idle", "Run", "Att", "Win", "Die").
     void Play(std::string_view state);
@@ -50,6 +52,9 @@ private:
     void ShowAttack();
     void ShowWin();
     void ShowDeath();
+    // Advances Lift, Hit and Pop; true while any of them still changes the picture.
+    bool AdvanceAccents(float seconds);
+    void ShowAccents();
     void Warn(std::string_view what, std::string_view name) const;
 
     std::string bodyPath_ = "Body";
@@ -64,8 +69,13 @@ private:
     bool run_ = false;
     bool win_ = false;
     bool die_ = false;
+    bool lift_ = false;
     State state_ = State::Idle;
     float stateSeconds_ = 0.0f;
+    // 0 on the ground, 1 fully lifted.
+    float liftShare_ = 0.0f;
+    float hitSecondsLeft_ = 0.0f;
+    float popSecondsLeft_ = 0.0f;
 };
 
 }  // namespace platform

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/RingBuffer.h"
 
 namespace platform {
 namespace {
 
-std::vector<PlayedSound> played;
+// A long run plays without end; only the latest starts are of use to tests and scripts.
+RingBuffer<PlayedSound> played(AudioDevice::kKeptPlays);
 // Sources may be released by objects that outlive the device at exit.
 AudioDevice* existing = nullptr;
 
@@ -166,7 +168,12 @@ void AudioDevice::Play(SourceId source) {
         alSourcePlay(target->alSource);
     }
     target->state = SourceState::Playing;
-    played.push_back({target->name, target->gain, target->pitch, source});
+    played.Push([&](PlayedSound& slot) {
+        slot.name.assign(target->name);
+        slot.gain = target->gain;
+        slot.pitch = target->pitch;
+        slot.source = source;
+    });
 }
 
 void AudioDevice::Pause(SourceId source) {
@@ -207,8 +214,8 @@ const AudioDevice::Source* AudioDevice::Find(SourceId source) const {
     return found != sources_.end() ? &found->second : nullptr;
 }
 
-const std::vector<PlayedSound>& AudioDevice::Played() { return played; }
+std::vector<PlayedSound> AudioDevice::Played() { return played.Entries(); }
 
-void AudioDevice::ClearPlayed() { played.clear(); }
+void AudioDevice::ClearPlayed() { played.Clear(); }
 
 }  // namespace platform

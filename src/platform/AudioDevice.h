@@ -55,8 +55,9 @@ public:
     SourceState State(SourceId source) const;
     size_t SourceCount() const { return sources_.size(); }
 
-    // Every start since the last ClearPlayed, oldest first.
-    static const std::vector<PlayedSound>& Played();
+    // The last starts since the last ClearPlayed (at most kKeptPlays), oldest first.
+    static std::vector<PlayedSound> Played();
+    static constexpr size_t kKeptPlays = 256;
     static void ClearPlayed();
 
 private:

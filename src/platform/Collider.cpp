@@ -51,14 +51,17 @@ void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& co
     if (!(radius >= 0.0f)) path.Key("radius").Fail("expected a radius of 0 or more");
 }
 
-std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
+Bounds SphereCollider::WorldBounds() const {
     const SceneObject& object = Object();
-    const glm::vec3 worldCenter = glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f));
     const glm::vec3 scale = glm::abs(object.LossyScale());
-    const float worldRadius = radius * std::max({scale.x, scale.y, scale.z});
-    const glm::vec3 offset = ray.origin - worldCenter;
+    return {glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f)), radius * std::max({scale.x, scale.y, scale.z})};
+}
+
+std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
+    const Bounds sphere = WorldBounds();
+    const glm::vec3 offset = ray.origin - sphere.center;
     const float along = glm::dot(offset, ray.direction);
-    const float outside = glm::dot(offset, offset) - worldRadius * worldRadius;
+    const float outside = glm::dot(offset, offset) - sphere.radius * sphere.radius;
     if (outside < 0.0f) return std::nullopt;
     if (along > 0.0f) return std::nullopt;
     const float discriminant = along * along - outside;
@@ -71,6 +74,14 @@ void BoxCollider::Configure(const nlohmann::json& fields, TemplateContext& conte
     ReadVec3(fields, "center", center, path);
     ReadVec3(fields, "size", size, path);
     if (!(size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f)) path.Key("size").Fail("expected sizes of 0 or more");
+}
+
+// The box's half diagonal stretched by at most the Frobenius norm of the object's turn and scale.
+Bounds BoxCollider::WorldBounds() const {
+    const glm::mat4& toWorld = Object().LocalToWorld();
+    const glm::mat3 linear(toWorld);
+    const float stretch = std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
+    return {glm::vec3(toWorld * glm::vec4(center, 1.0f)), 0.5f * glm::length(size) * stretch};
 }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray) const {

@@ -11,12 +11,20 @@ namespace platform {
 // A shape that rays and the pointer can hit; its layer is its object's layer. Enabled
 // colliders on objects active in the hierarchy take part. A ray that starts inside a shape
 // does not hit it, so a unit's rays never see the unit's own colliders.
+// A sphere in world space.
+struct Bounds {
+    glm::vec3 center;
+    float radius;
+};
+
 class Collider : public Component {
 public:
     Collider();
     ~Collider() override;
     // Distance along `ray` to the first point of the shape, if the ray meets it.
     virtual std::optional<float> Intersect(const Ray& ray) const = 0;
+    // A sphere in the world around the whole shape: what lies outside it cannot be hit.
+    virtual Bounds WorldBounds() const = 0;
 };
 
 // A sphere around `center` (local), its radius scaled by the largest axis of the object's scale.
@@ -28,6 +36,7 @@ public:
     // Reads "center" ([x, y, z]) and "radius".
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     std::optional<float> Intersect(const Ray& ray) const override;
+    Bounds WorldBounds() const override;
 };
 
 // A box of `size` around `center`, both local, turned and scaled with the object. A size of 0
@@ -40,6 +49,7 @@ public:
     // Reads "center" and "size" ([x, y, z] each).
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     std::optional<float> Intersect(const Ray& ray) const override;
+    Bounds WorldBounds() const override;
 };
 
 }  // namespace platform

@@ -18,14 +18,19 @@ uint64_t NextComponentId() {
     return next++;
 }
 
+uint64_t destroyedCount = 0;
+
 }  // namespace
 
 bool ComponentAlive(uint64_t id) { return LiveComponents().count(id) != 0; }
+
+uint64_t ComponentsDestroyed() { return destroyedCount; }
 
 Component::Component() : id_(NextComponentId()) { LiveComponents().insert(id_); }
 
 Component::~Component() {
     LiveComponents().erase(id_);
+    ++destroyedCount;
     if (Engine* engine = Engine::CurrentOrNull()) {
         engine->DelayedCalls().CancelAll(id_);
         engine->Sequences().StopAll(id_);
@@ -33,6 +38,9 @@ Component::~Component() {
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ != nullptr && object_->ActiveInHierarchy(); }
+
+// Only components without a step of their own get here; the engine leaves them out from now on.
+void Component::Update() { hasOwnUpdate_ = false; }
 
 void Component::Configure(const nlohmann::json&, TemplateContext&) {}
 

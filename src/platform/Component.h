@@ -31,7 +31,9 @@ public:
     uint64_t Id() const { return id_; }
 
     virtual void Awake() {}
-    virtual void Update() {}
+    virtual void Update();
+    // False once the base Update has run: the component has no per-frame step of its own.
+    bool HasOwnUpdate() const { return hasOwnUpdate_; }
     // Fills the component's fields from a template's JSON; references to other objects of
     // the same template are resolved through `context` once the whole tree exists.
     virtual void Configure(const nlohmann::json& fields, TemplateContext& context);
@@ -51,6 +53,7 @@ private:
     friend class SceneObject;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
+    bool hasOwnUpdate_ = true;
     uint64_t id_;
 };
 
@@ -71,6 +74,9 @@ private:
 
 // True while the component with this id exists.
 bool ComponentAlive(uint64_t id);
+// How many components have been destroyed so far: a pass that sees the same count before
+// and after knows that every component it holds still exists.
+uint64_t ComponentsDestroyed();
 
 template <typename T>
 T* Handle<T>::Get() const {

@@ -8,15 +8,17 @@
 namespace platform {
 namespace {
 
+constexpr uint64_t kStepsUnknown = ~uint64_t{0};
+
 std::unique_ptr<Engine>& CurrentEngine() {
     static std::unique_ptr<Engine> current;
     return current;
 }
 
 void CollectActive(SceneObject& object, std::vector<Component*>& out, std::vector<uint64_t>& ids) {
-    if (!object.ActiveSelf()) return;
+    if (!object.ActiveSelf() || !object.HasSteps()) return;
     for (const auto& component : object.Components()) {
-        if (component->Enabled()) {
+        if (component->Enabled() && component->HasOwnUpdate()) {
             out.push_back(component.get());
             ids.push_back(component->Id());
         }
@@ -64,13 +66,23 @@ void Engine::Step(float unscaledSeconds) {
 void Engine::UpdateComponents() {
     updateList_.clear();
     updateIds_.clear();
+    if (SceneObject::StructureCount() != stepsCheckedAt_) {
+        root_->RefreshSteps();
+        stepsCheckedAt_ = SceneObject::StructureCount();
+    }
     CollectActive(*root_, updateList_, updateIds_);
+    const uint64_t activations = SceneObject::ActivationCount();
+    const uint64_t deaths = ComponentsDestroyed();
     for (size_t i = 0; i < updateList_.size(); ++i) {
-        // A component destroyed or deactivated earlier in this pass is skipped.
+        // A component destroyed or deactivated earlier in this pass is skipped; while nothing
+        // was switched off or destroyed, every collected one is still due.
         Component* component = updateList_[i];
-        if (ComponentAlive(updateIds_[i]) && component->IsActiveAndEnabled()) {
-            component->Update();
-        }
+        const bool untouched = SceneObject::ActivationCount() == activations && ComponentsDestroyed() == deaths;
+        const bool due = untouched ? component->Enabled() : ComponentAlive(updateIds_[i]) && component->IsActiveAndEnabled();
+        if (!due) continue;
+        component->Update();
+        // It turned out to have no step of its own: its branch may need no walk from now on.
+        if (!component->HasOwnUpdate()) stepsCheckedAt_ = kStepsUnknown;
     }
 }
 

@@ -50,6 +50,8 @@ private:
     std::unique_ptr<SceneObject> root_;
     std::vector<uint64_t> updateIds_;
     std::vector<Component*> updateList_;
+    // The scene's structure when the branches with per-frame steps were last worked out.
+    uint64_t stepsCheckedAt_ = ~uint64_t{0};  // none yet
 };
 
 }  // namespace platform

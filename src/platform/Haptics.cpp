@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/RingBuffer.h"
 
 namespace platform {
 namespace {
@@ -17,7 +18,7 @@ struct Rumble {
 constexpr Rumble kSelection{0.3f, 15};
 constexpr Rumble kDefault{0.75f, 40};
 
-std::vector<HapticKind> triggered;
+RingBuffer<HapticKind> triggered(Haptics::kKeptTriggers);
 SDL_Haptic* haptic = nullptr;
 bool opened = false;
 
@@ -52,14 +53,14 @@ void Haptics::Close() {
 
 void Haptics::Trigger(HapticKind kind) {
     Open();
-    triggered.push_back(kind);
+    triggered.Push([kind](HapticKind& slot) { slot = kind; });
     if (haptic == nullptr) return;
     const Rumble rumble = kind == HapticKind::Selection ? kSelection : kDefault;
     SDL_HapticRumblePlay(haptic, rumble.strength, rumble.milliseconds);
 }
 
-const std::vector<HapticKind>& Haptics::Triggered() { return triggered; }
+std::vector<HapticKind> Haptics::Triggered() { return triggered.Entries(); }
 
-void Haptics::ClearTriggered() { triggered.clear(); }
+void Haptics::ClearTriggered() { triggered.Clear(); }
 
 }  // namespace platform

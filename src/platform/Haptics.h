@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -16,8 +17,9 @@ public:
     // A light tick for the selection haptic, a stronger buzz for the default vibration.
     static void Trigger(HapticKind kind);
 
-    // Every trigger since the last ClearTriggered, oldest first.
-    static const std::vector<HapticKind>& Triggered();
+    // The last triggers since the last ClearTriggered (at most kKeptTriggers), oldest first.
+    static std::vector<HapticKind> Triggered();
+    static constexpr size_t kKeptTriggers = 256;
     static void ClearTriggered();
 };
 

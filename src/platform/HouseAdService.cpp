@@ -16,6 +16,7 @@ constexpr FRect kBannerStrip{0.0f, 1180.0f, 720.0f, 100.0f};
 constexpr FRect kBannerPicture{110.0f, 1185.0f, 500.0f, 90.0f};
 constexpr FRect kAdCard{60.0f, 200.0f, 600.0f, 800.0f};
 constexpr FRect kCountdown{60.0f, 1030.0f, 600.0f, 70.0f};
+constexpr FRect kCountdownPill{180.0f, 1033.0f, 360.0f, 64.0f};
 constexpr FRect kCloseButton{620.0f, 40.0f, 64.0f, 64.0f};
 // The art carries no lettering (the rasteriser draws no SVG text), so the words are drawn here.
 constexpr FRect kCardTitle{60.0f, 240.0f, 600.0f, 90.0f};
@@ -36,6 +37,12 @@ uint8_t Channel(float fraction) { return static_cast<uint8_t>(std::lround(std::c
 const char* StateName(int state) {
     static constexpr const char* kNames[] = {"idle", "loading", "ready", "showing"};
     return kNames[state];
+}
+
+void DrawPicture(Renderer& renderer, SpriteCache& sprites, std::string_view resourcePath, const FRect& where) {
+    const auto w = static_cast<int>(where.w);
+    const auto h = static_cast<int>(where.h);
+    renderer.DrawTexture(sprites.Get(resourcePath, w, h), where, Color::White());
 }
 
 TextStyle Style(float size, TextAlign align) {
@@ -247,9 +254,7 @@ void HouseAdService::Press(glm::vec2 canvasPoint) {
 void HouseAdService::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const {
     if (IsBannerShown()) {
         renderer.FillRect(kBannerStrip, banner_->background);
-        const auto w = static_cast<int>(kBannerPicture.w);
-        const auto h = static_cast<int>(kBannerPicture.h);
-        renderer.DrawTexture(sprites.Get("Ads/HouseBanner", w, h), kBannerPicture, Color::White());
+        DrawPicture(renderer, sprites, "Ads/HouseBanner", kBannerPicture);
         renderer.DrawText(texts, "Rex & Rifles", kBannerTitle, Style(28.0f, TextAlign::Center));
         renderer.DrawText(texts, "Merge your army and win", kBannerSlogan, Style(18.0f, TextAlign::Center));
         renderer.DrawText(texts, "PLAY", kBannerButton, Style(18.0f, TextAlign::Center));
@@ -260,9 +265,7 @@ void HouseAdService::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer
 
 void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const {
     renderer.FillRect(FRect{0.0f, 0.0f, Renderer::kCanvasWidth, Renderer::kCanvasHeight}, kCover);
-    const auto w = static_cast<int>(kAdCard.w);
-    const auto h = static_cast<int>(kAdCard.h);
-    renderer.DrawTexture(sprites.Get("Ads/HouseAdCard", w, h), kAdCard, Color::White());
+    DrawPicture(renderer, sprites, "Ads/HouseAdCard", kAdCard);
     renderer.DrawText(texts, "Rex & Rifles", kCardTitle, Style(64.0f, TextAlign::Center));
     renderer.DrawText(texts, "Merge. Battle. Win.", kCardSlogan, Style(32.0f, TextAlign::Center));
     renderer.DrawText(texts, "PLAY NOW", kCardButton, Style(40.0f, TextAlign::Center));
@@ -270,9 +273,9 @@ void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextR
     const std::string countdown = secondsLeft > 0 ? (showing_->format->rewarded ? "Reward in " : "Ends in ") +
                                                         std::to_string(secondsLeft)
                                                   : std::string(showing_->format->rewarded ? "Reward earned" : "");
+    if (!countdown.empty()) DrawPicture(renderer, sprites, "Ads/HouseAdPill", kCountdownPill);
     renderer.DrawText(texts, countdown, kCountdown, Style(40.0f, TextAlign::Center));
-    renderer.FillRect(kCloseButton, Color{70, 74, 90, 255});
-    renderer.DrawText(texts, "X", kCloseButton, Style(40.0f, TextAlign::Center));
+    DrawPicture(renderer, sprites, "Ads/HouseAdClose", kCloseButton);
 }
 
 void HouseAdService::DrawDebugger(Renderer& renderer, TextRenderer& texts) const {

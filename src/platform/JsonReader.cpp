@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -42,6 +43,44 @@ std::string_view ParserReason(std::string_view message) {
     return colon == std::string_view::npos ? message : message.substr(colon + 2);
 }
 
+// The parser's message without its "[json.exception.out_of_range.406] " lead-in.
+std::string_view WithoutExceptionId(std::string_view message) {
+    const size_t end = message.find("] ");
+    return end == std::string_view::npos ? message : message.substr(end + 2);
+}
+
+// Nesting beyond this is refused before parsing: copying, printing and merging a JSON value
+// recurse once per level, and no data file of ours comes near it.
+constexpr size_t kMaxNesting = 256;
+
+// The 0-based byte where `text` opens its (kMaxNesting + 1)th level of arrays or objects, if it does.
+std::optional<size_t> TooDeepAt(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string LineAndColumn(std::string_view text, size_t byteCount) {
+    const TextPlace place = PlaceOfByte(text, byteCount);
+    return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
+}
+
 }  // namespace
 
 DataError::DataError(std::string_view resourcePath, std::string_view fieldPath, std::string_view reason)
@@ -63,13 +102,17 @@ FieldPath FieldPath::Index(size_t index) const {
 void FieldPath::Fail(std::string_view reason) const { throw DataError(resource_, text_, reason); }
 
 Json ParseJsonText(std::string_view resourcePath, std::string_view text) {
+    if (const std::optional<size_t> at = TooDeepAt(text)) {
+        throw DataError(resourcePath, LineAndColumn(text, *at + 1),
+                        "arrays and objects nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        const TextPlace place = PlaceOfByte(text, e.byte);
-        throw DataError(resourcePath,
-                        "line " + std::to_string(place.line) + ", column " + std::to_string(place.column),
-                        ParserReason(e.what()));
+        throw DataError(resourcePath, LineAndColumn(text, e.byte), ParserReason(e.what()));
+    } catch (const Json::out_of_range& e) {
+        // A number too large for a double ("1e999") is refused by the parser this way, without a place.
+        throw DataError(resourcePath, "", WithoutExceptionId(e.what()));
     }
 }
 
@@ -98,6 +141,9 @@ void ReadValue(const Json& value, float& out, const FieldPath& path) {
         path.Fail("expected a number");
     }
     const double number = value.get<double>();
+    if (!std::isfinite(number)) {
+        path.Fail("expected a finite number");
+    }
     if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
         path.Fail("number " + value.dump() + " is outside the range of a float");
     }

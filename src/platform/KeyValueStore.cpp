@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -20,13 +21,20 @@ constexpr int kBusyTimeoutMs = 250;
 // power cut right after a purchase would, and writes here are a few per player action.
 constexpr const char* kSetupSql =
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;"
+    "PRAGMA synchronous=FULL;";
+
+// Entry i brings a file from layout version i to i + 1, in one transaction with the new
+// version number; a new layout is one more entry.
+constexpr std::array<const char*, 1> kMigrations = {
+    // Files of version 0 were made before versions were kept and already hold this table.
     "CREATE TABLE IF NOT EXISTS kv("
     "  key TEXT PRIMARY KEY NOT NULL,"
     "  int_value INTEGER,"
     "  text_value TEXT,"
     "  CHECK (int_value IS NULL OR text_value IS NULL)"
-    ") WITHOUT ROWID;";
+    ") WITHOUT ROWID;",
+};
+static_assert(kMigrations.size() == KeyValueStore::kSchemaVersion);
 
 // An integer row has int_value set; a string row has it NULL, and text_value NULL means
 // the string is stored as no value.
@@ -52,6 +60,38 @@ void MakeFolder(const fs::path& folder) {
 
 [[noreturn]] void ThrowOpenError(const fs::path& file, std::string_view step, std::string_view reason) {
     throw StoreError("KeyValueStore: " + file.string() + ": " + std::string(step) + ": " + std::string(reason));
+}
+
+int UserVersion(sqlite3* db, const fs::path& file) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK ||
+        sqlite3_step(statement) != SQLITE_ROW) {
+        const std::string why = sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        ThrowOpenError(file, "cannot read the layout version", why);
+    }
+    const int version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
+void Upgrade(sqlite3* db, const fs::path& file, int from) {
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + kMigrations[static_cast<size_t>(from)] +
+                            "PRAGMA user_version=" + std::to_string(from + 1) + ";COMMIT;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ThrowOpenError(file, "cannot bring the layout from version " + std::to_string(from) + " to " +
+                                 std::to_string(from + 1), why);
+    }
+}
+
+std::optional<SaveGuard::Recovery> GuardSave(const fs::path& file) {
+    try {
+        return SaveGuard::Prepare(file);
+    } catch (const fs::filesystem_error& e) {
+        ThrowOpenError(file, "cannot check or replace it", e.what());
+    }
 }
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const fs::path& file) {
@@ -115,12 +155,29 @@ void KeyValueStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_clos
 
 void KeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) { store_.BeginBatch(); }
+
+KeyValueStore::Batch::~Batch() { store_.EndBatch(); }
+
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
-    try {
-        MakeFolder(file_.parent_path());
-    } catch (const fs::filesystem_error& e) {
-        ThrowOpenError(file_, "cannot make its folder", e.code().message());
+    if (file_.native() != kInMemory) {
+        try {
+            MakeFolder(file_.parent_path());
+        } catch (const fs::filesystem_error& e) {
+            ThrowOpenError(file_, "cannot make its folder", e.code().message());
+        }
+        lock_.emplace(fs::path(file_.string() + ".lock"), file_);
+        recovery_ = GuardSave(file_);
+        SaveGuard::MakePrivateFile(file_);
     }
+    OpenDatabase();
+    Migrate();
+    select_.reset(Prepare(db_.get(), kSelectSql, file_));
+    upsertInt_.reset(Prepare(db_.get(), kUpsertIntSql, file_));
+    upsertText_.reset(Prepare(db_.get(), kUpsertTextSql, file_));
+}
+
+void KeyValueStore::OpenDatabase() {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(db);
@@ -132,9 +189,34 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
     if (sqlite3_exec(db, kSetupSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         ThrowOpenError(file_, "cannot set up", sqlite3_errmsg(db));
     }
-    select_.reset(Prepare(db, kSelectSql, file_));
-    upsertInt_.reset(Prepare(db, kUpsertIntSql, file_));
-    upsertText_.reset(Prepare(db, kUpsertTextSql, file_));
+}
+
+// A file of a newer build is left as it is: this build cannot know what its layout means.
+void KeyValueStore::Migrate() {
+    const int version = UserVersion(db_.get(), file_);
+    if (version > kSchemaVersion) {
+        ThrowOpenError(file_, "made by a newer build of the game",
+                       "layout version " + std::to_string(version) + ", this build knows up to " +
+                           std::to_string(kSchemaVersion));
+    }
+    for (int from = version; from < kSchemaVersion; ++from) Upgrade(db_.get(), file_, from);
+}
+
+void KeyValueStore::BeginBatch() {
+    if (batchDepth_++ > 0) return;
+    if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("KeyValueStore: cannot start a grouped write in " + file_.string() + ": " +
+                   sqlite3_errmsg(db_.get()) + "; its writes are saved one by one");
+    }
+}
+
+void KeyValueStore::EndBatch() {
+    if (--batchDepth_ > 0 || sqlite3_get_autocommit(db_.get()) != 0) return;
+    if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("KeyValueStore: cannot save a grouped write to " + file_.string() + ": " +
+                   sqlite3_errmsg(db_.get()));
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 // Statements must be finalised before the connection closes; members die in reverse order.
@@ -201,7 +283,8 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return stored != Stored::Absent && stored != Stored::Failed;
 }
 
-// One statement in autocommit mode is one committed transaction.
+// One statement in autocommit mode is one committed transaction; inside a Batch it waits
+// for the Batch's commit.
 void KeyValueStore::Write(sqlite3_stmt* statement, std::string_view key) {
     ResetOnExit reset(statement);
     if (sqlite3_step(statement) != SQLITE_DONE) {

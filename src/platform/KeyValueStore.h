@@ -2,26 +2,44 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/InstanceLock.h"
+#include "platform/SaveGuard.h"
+#include "platform/StoreError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform {
 
-// The save file could not be opened or set up; what() names the file.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Persistent store of 32-bit integers and strings by key, on SQLite. Every write is its
-// own committed transaction, so a write that returned survives a killed process.
+// Persistent store of 32-bit integers and strings by key, on SQLite. Every write outside a
+// Batch is its own committed transaction, so a write that returned survives a killed process.
 class KeyValueStore {
 public:
-    // Opens or creates the file, making a missing parent folder (mode 0700); throws StoreError.
+    // The file name of a store that lives in memory only: no lock, no check, no backup.
+    static constexpr std::string_view kInMemory = ":memory:";
+    // The layout this build writes; older files are brought up to it when opened.
+    static constexpr int kSchemaVersion = 1;
+
+    // Writes made while a Batch lives commit together when the outermost Batch ends, so a
+    // change made of several keys is saved whole or not at all.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& store_;
+    };
+
+    // Opens or creates the file, making a missing parent folder (mode 0700) and the file
+    // owner-only. Takes the one-game lock first, then checks the save, keeps its backup and
+    // replaces it when damaged (SaveGuard). Throws StoreError naming the file, also when
+    // another game holds the save or the file comes from a newer build.
     explicit KeyValueStore(std::filesystem::path file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -35,6 +53,8 @@ public:
     std::optional<std::string> GetString(std::string_view key, std::optional<std::string> defaultValue) const;
     void SetString(std::string_view key, std::optional<std::string> value);
     bool HasKey(std::string_view key) const;
+    // What was done at opening about a damaged save; none when it was sound.
+    const std::optional<SaveGuard::Recovery>& LaunchRecovery() const { return recovery_; }
 
 private:
     struct DatabaseCloser {
@@ -46,8 +66,15 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
     void Write(sqlite3_stmt* statement, std::string_view key);
+    void OpenDatabase();
+    void Migrate();
+    void BeginBatch();
+    void EndBatch();
 
     std::filesystem::path file_;
+    std::optional<InstanceLock> lock_;
+    std::optional<SaveGuard::Recovery> recovery_;
+    int batchDepth_ = 0;
     std::unique_ptr<sqlite3, DatabaseCloser> db_;
     Statement select_;
     Statement upsertInt_;

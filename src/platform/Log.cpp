@@ -5,20 +5,22 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/RingBuffer.h"
+
 namespace platform {
 namespace {
+
+// Kept bounded so a long autoplay cannot grow the log without end.
+constexpr size_t kMaxKeptLines = 20000;
 
 struct LogState {
     LogState() : logger(spdlog::stderr_color_mt("rexrifles")) { logger->set_pattern("[%L] %v"); }
 
     std::mutex mutex;
-    std::vector<LogLine> lines;
+    RingBuffer<LogLine> lines{kMaxKeptLines};
     std::shared_ptr<spdlog::logger> logger;
     bool echo = true;
 };
-
-// Kept bounded so a long autoplay cannot grow the log without end.
-constexpr size_t kMaxKeptLines = 20000;
 
 LogState& State() {
     static LogState state;
@@ -28,10 +30,10 @@ LogState& State() {
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    if (s.lines.size() >= kMaxKeptLines) {
-        s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxKeptLines / 2);
-    }
-    s.lines.push_back({level, std::string(text)});
+    s.lines.Push([&](LogLine& slot) {
+        slot.level = level;
+        slot.text.assign(text);
+    });
     if (!s.echo) {
         return;
     }
@@ -51,24 +53,21 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 std::vector<LogLine> Log::Lines() {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    return s.lines;
+    return s.lines.Entries();
 }
 
 bool Log::Contains(std::string_view text) {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    for (const LogLine& line : s.lines) {
-        if (line.text.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    s.lines.ForEach([&](const LogLine& line) { found = found || line.text.find(text) != std::string::npos; });
+    return found;
 }
 
 void Log::Clear() {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
-    s.lines.clear();
+    s.lines.Clear();
 }
 
 void Log::SetEcho(bool on) {

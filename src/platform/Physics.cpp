@@ -1,5 +1,8 @@
 #include "platform/Physics.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/Collider.h"
 #include "platform/SceneObject.h"
 
@@ -13,6 +16,35 @@ uint64_t& RayCount() {
 
 bool OnLayers(int layer, int layerMask) {
     return layer >= 0 && layer < 32 && (static_cast<uint32_t>(layerMask) & (1u << layer)) != 0;
+}
+
+bool Takes(const Collider& collider, int layerMask) {
+    return OnLayers(collider.Object().Layer(), layerMask) && collider.IsActiveAndEnabled();
+}
+
+// The nearest of `colliders` that `unit` (of unit length) meets within `maxDistance`.
+template <typename Accept>
+bool NearestHit(const Ray& unit, float maxDistance, std::span<Collider* const> colliders, Accept accept, RaycastHit& hit) {
+    Collider* nearest = nullptr;
+    float nearestDistance = maxDistance;
+    for (Collider* collider : colliders) {
+        if (!accept(*collider)) continue;
+        const std::optional<float> distance = collider->Intersect(unit);
+        if (!distance) continue;
+        // Of two at the same distance the first made wins.
+        if (nearest == nullptr ? *distance <= maxDistance : *distance < nearestDistance) {
+            nearest = collider;
+            nearestDistance = *distance;
+        }
+    }
+    if (nearest == nullptr) return false;
+    hit = {&nearest->Object(), nearest, unit.origin + unit.direction * nearestDistance, nearestDistance};
+    return true;
+}
+
+std::vector<Collider*>& Near() {
+    static std::vector<Collider*> near;
+    return near;
 }
 
 }  // namespace
@@ -29,23 +61,31 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     ++RayCount();
     const float length = glm::length(ray.direction);
     if (!(length > 0.0f)) return false;
-    const Ray unit{ray.origin, ray.direction / length};
-    Collider* nearest = nullptr;
-    float nearestDistance = maxDistance;
+    return NearestHit({ray.origin, ray.direction / length}, maxDistance, Colliders(),
+        [&](const Collider& collider) { return Takes(collider, layerMask) && (accept == nullptr || accept(collider)); }, hit);
+}
+
+std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
+    std::vector<Collider*>& near = Near();
+    near.clear();
     for (Collider* collider : Colliders()) {
-        if (!collider->IsActiveAndEnabled() || !OnLayers(collider->Object().Layer(), layerMask)) continue;
-        if (accept != nullptr && !accept(*collider)) continue;
-        const std::optional<float> distance = collider->Intersect(unit);
-        if (!distance) continue;
-        // Of two at the same distance the first made wins.
-        if (nearest == nullptr ? *distance <= maxDistance : *distance < nearestDistance) {
-            nearest = collider;
-            nearestDistance = *distance;
-        }
+        if (!Takes(*collider, layerMask)) continue;
+        const Bounds bounds = collider->WorldBounds();
+        // A hit within reach lies on the shape, so its centre is at most reach + radius away;
+        // the margin covers rounding.
+        const float within = (reach + bounds.radius) * 1.001f + 1e-4f;
+        const glm::vec3 offset = bounds.center - origin;
+        if (glm::dot(offset, offset) <= within * within) near.push_back(collider);
     }
-    if (nearest == nullptr) return false;
-    hit = {&nearest->Object(), nearest, unit.origin + unit.direction * nearestDistance, nearestDistance};
-    return true;
+    return near;
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,
+                      RaycastHit& hit) {
+    ++RayCount();
+    const float length = glm::length(direction);
+    if (!(length > 0.0f)) return false;
+    return NearestHit({origin, direction / length}, maxDistance, candidates, [](const Collider&) { return true; }, hit);
 }
 
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, RaycastHit& hit) {

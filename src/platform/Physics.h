@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,14 @@ public:
     static bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
                         ColliderFilter accept = nullptr);
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, RaycastHit& hit);
+    // The colliders on `layerMask` that some ray from `origin` no longer than `reach` could
+    // hit, in the order Raycast tries them. Valid until the next call or the next change of
+    // the scene: a fan of rays from one point tests these few instead of every collider.
+    static std::span<Collider* const> CollidersNear(glm::vec3 origin, float reach, int layerMask);
+    // Raycast against `candidates` only, as CollidersNear gave them for this origin and at
+    // least this length; it hits what Raycast would.
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,
+                        RaycastHit& hit);
     // How many rays were cast since the start: a count that benchmarks and tests can read.
     static uint64_t RaysCast();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <glm/trigonometric.hpp>
@@ -47,6 +48,33 @@ glm::vec2 TurnedAbout(glm::vec2 point, glm::vec2 centre, float degrees) {
 
 SDL_Color ToSdl(Color color) { return {color.r, color.g, color.b, color.a}; }
 
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+// The window takes at most this share of the display's usable area, leaving room for its frame.
+constexpr float kDisplayShare = 0.9f;
+
+// The largest size of the window's shape that fits that share of the display.
+void FitToDisplay(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const float shrink = std::min({1.0f, kDisplayShare * static_cast<float>(usable.w) / static_cast<float>(width),
+                                   kDisplayShare * static_cast<float>(usable.h) / static_cast<float>(height)});
+    width = static_cast<int>(static_cast<float>(width) * shrink);
+    height = static_cast<int>(static_cast<float>(height) * shrink);
+}
+
+// Accelerated first; a driver without vsync is taken too, and the host caps the frame rate.
+SDL_Renderer* WindowRenderer(SDL_Window* window) {
+    constexpr Uint32 kTries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_ACCELERATED,
+                                 SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE};
+    for (const Uint32 flags : kTries) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+        Log::Warning(std::string("Renderer: cannot draw with flags ") + std::to_string(flags) + ": " + SDL_GetError());
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FillShape FillShape::Of(FillMethod method, float amount) {
@@ -63,6 +91,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const char* title, int width, i
         Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
         return nullptr;
     }
+    FitToDisplay(width, height);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
@@ -70,18 +99,17 @@ std::unique_ptr<Renderer> Renderer::CreateWindow(const char* title, int width, i
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) {
-        Log::Warning(std::string("Renderer: no accelerated drawing (") + SDL_GetError() + "); drawing in software");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    }
+    SDL_Renderer* renderer = WindowRenderer(window);
     if (renderer == nullptr) {
         Log::Error(std::string("Renderer: cannot draw into the window: ") + SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(window, renderer, nullptr));
+    auto output = std::unique_ptr<Renderer>(new Renderer(window, renderer, nullptr));
+    SDL_RendererInfo info;
+    output->vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return output;
 }
 
 std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
@@ -111,14 +139,43 @@ Renderer::~Renderer() {
     SDL_FreeSurface(target_);
 }
 
+template <typename... Parts>
+bool Renderer::Signed(const Parts&... parts) {
+    if (!signing_) return false;
+    (SignBytes(&parts, sizeof parts), ...);
+    return true;
+}
+
+// FNV-1a taken a word at a time: meshes sign hundreds of bytes per frame.
+void Renderer::SignBytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        signature_ = (signature_ ^ word) * kFnvPrime;
+    }
+    for (; i < size; ++i) signature_ = (signature_ ^ bytes[i]) * kFnvPrime;
+}
+
+void Renderer::BeginSignature() {
+    signing_ = true;
+    signature_ = kFnvOffset;
+}
+
+uint64_t Renderer::EndSignature() {
+    signing_ = false;
+    return signature_;
+}
+
 void Renderer::BeginFrame(Color clear) {
+    if (Signed(clear)) return;
     ClearClip();
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
 void Renderer::DrawTexture(SDL_Texture* texture, FRect dst, Color tint, float rotationDegrees, glm::vec2 pivot) {
-    if (texture == nullptr || tint.a == 0) return;
+    if (texture == nullptr || tint.a == 0 || Signed(texture, dst, tint, rotationDegrees, pivot)) return;
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
     // The software renderer rotates through a slow path; most images are upright.
@@ -133,6 +190,7 @@ void Renderer::DrawTexture(SDL_Texture* texture, FRect dst, Color tint, float ro
 void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMethod method, float fillAmount,
                           float rotationDegrees, glm::vec2 pivot) {
     if (texture == nullptr || tint.a == 0 || !(fillAmount > 0.0f)) return;
+    if (Signed(texture, dst, tint, method, fillAmount, rotationDegrees, pivot)) return;
     if (fillAmount >= 1.0f) {
         DrawTexture(texture, dst, tint, rotationDegrees, pivot);
         return;
@@ -160,6 +218,12 @@ void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMetho
 
 void Renderer::DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
     if (texture == nullptr || indices.empty()) return;
+    if (signing_) {
+        SignBytes(&texture, sizeof texture);
+        SignBytes(vertices.data(), vertices.size_bytes());
+        SignBytes(indices.data(), indices.size_bytes());
+        return;
+    }
     // Geometry takes its tint from the vertices alone.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
@@ -168,6 +232,7 @@ void Renderer::DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertic
 }
 
 void Renderer::ClipTo(FRect rect) {
+    if (Signed(rect)) return;
     const int left = static_cast<int>(std::floor(rect.x));
     const int top = static_cast<int>(std::floor(rect.y));
     const int right = static_cast<int>(std::ceil(rect.x + rect.w));
@@ -176,15 +241,25 @@ void Renderer::ClipTo(FRect rect) {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
-void Renderer::ClearClip() { SDL_RenderSetClipRect(renderer_, nullptr); }
+void Renderer::ClearClip() {
+    constexpr char kCleared = 'c';
+    if (Signed(kCleared)) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
 
 void Renderer::FillRect(FRect rect, Color color) {
+    if (Signed(rect, color)) return;
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &rect);
 }
 
 void Renderer::DrawText(TextRenderer& texts, std::string_view utf8, FRect box, const TextStyle& style) {
     if (utf8.empty() || style.color.a == 0 || style.scale == 0.0f) return;
+    if (signing_) {
+        SignBytes(utf8.data(), utf8.size());
+        Signed(box, style.fontSize, style.color, style.align, style.bold, style.scale);
+        return;
+    }
     const float density = OutputScale();
     const int pixelSize = static_cast<int>(std::lround(style.fontSize * density));
     // Rendered at the font size and stretched by the object's scale, so a growing label

@@ -2,6 +2,7 @@
 #include <SDL_rect.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -42,8 +43,9 @@ public:
     static constexpr int kCanvasWidth = 720;
     static constexpr int kCanvasHeight = 1280;
 
-    // A resizable, high-DPI window with vsync; accelerated when it can be, software otherwise.
-    // None (logged) when no window can be made.
+    // A resizable, high-DPI window of width x height, shrunk to fit the display keeping its
+    // shape; accelerated when it can be, software otherwise, with vsync where the driver has
+    // it. None (logged) when no window can be made.
     static std::unique_ptr<Renderer> CreateWindow(const char* title, int width, int height);
     // Software drawing into a picture of width x height pixels; needs no display.
     static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
@@ -73,6 +75,13 @@ public:
     // Writes the canvas as drawn since BeginFrame (call before EndFrame in a window).
     bool SavePng(const std::filesystem::path& file);
 
+    // While signing, the draw calls only fold what they would draw into a signature and leave
+    // the output alone: two frames with equal signatures look the same.
+    void BeginSignature();
+    uint64_t EndSignature();
+    // Whether EndFrame waits for the display's refresh.
+    bool HasVsync() const { return vsync_; }
+
     SDL_Renderer* Sdl() const { return renderer_; }
     // Output pixels per canvas pixel; pictures are rasterised at this density to stay sharp.
     float OutputScale() const;
@@ -82,10 +91,17 @@ public:
 
 private:
     Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* target);
+    // True while signing: the call has been folded into the signature and must draw nothing.
+    template <typename... Parts>
+    bool Signed(const Parts&... parts);
+    void SignBytes(const void* data, size_t size);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
+    bool vsync_ = false;
+    bool signing_ = false;
+    uint64_t signature_ = 0;
 };
 
 }  // namespace platform

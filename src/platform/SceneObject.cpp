@@ -15,6 +15,7 @@ uint64_t NextObjectId() {
     static uint64_t next = 1;
     return next++;
 }
+uint64_t structureCount = 0;
 
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
@@ -44,15 +45,34 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
-        if (!o->active_) return false;
+uint64_t SceneObject::StructureCount() { return structureCount; }
+
+void SceneObject::RefreshSteps() {
+    hasSteps_ = std::any_of(components_.begin(), components_.end(), [](const auto& c) { return c->HasOwnUpdate(); });
+    for (const auto& child : children_) {
+        child->RefreshSteps();
+        hasSteps_ = hasSteps_ || child->hasSteps_;
     }
-    return true;
+}
+
+bool SceneObject::RecheckActive() const {
+    activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+    activeCheckedAt_ = activationCount_;
+    return activeInHierarchy_;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    ++activationCount_;
 }
 
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
+    child->MarkWorldStale();
+    // Under a new parent the object may be active in the hierarchy or not.
+    ++activationCount_;
+    ++structureCount;
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -68,6 +88,9 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    MarkWorldStale();
+    ++activationCount_;
+    ++structureCount;
     return self;
 }
 
@@ -123,38 +146,51 @@ void SceneObject::SetAsLastSibling() {
 
 glm::vec3 SceneObject::LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
 
-void SceneObject::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
-
-glm::mat4 SceneObject::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+void SceneObject::SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = QuatFromEuler(degrees);
+    MarkWorldStale();
 }
 
-glm::vec3 SceneObject::Position() const {
-    return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+void SceneObject::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (const auto& child : children_) child->MarkWorldStale();
+}
+
+void SceneObject::UpdateWorld() const {
+    // Translation times rotation times scale, written out: the products with identity
+    // matrices add only zeros.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
+    if (parent_ != nullptr) {
+        world_ = parent_->LocalToWorld() * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
 }
 
 void SceneObject::SetPosition(glm::vec3 world) {
-    localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
-}
-
-glm::quat SceneObject::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f)) : world);
 }
 
 void SceneObject::SetRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world;
+    MarkWorldStale();
 }
 
 glm::vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
 
 void SceneObject::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
 
-glm::vec3 SceneObject::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
-}
 
 glm::vec3 SceneObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
@@ -176,6 +212,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 Component& SceneObject::AttachAsleep(std::unique_ptr<Component> component) {
     component->object_ = this;
     components_.push_back(std::move(component));
+    ++structureCount;
     return *components_.back();
 }
 

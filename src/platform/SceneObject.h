@@ -31,8 +31,10 @@ public:
 
     // Own flag, and whether this object and every ancestor are active.
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    bool ActiveInHierarchy() const {
+        return activeCheckedAt_ == activationCount_ ? activeInHierarchy_ : RecheckActive();
+    }
+    void SetActive(bool active);
 
     // Hierarchy. AddChild takes ownership and appends; SetParent moves an existing object,
     // keeping its local placement.
@@ -53,24 +55,44 @@ public:
 
     // Local transform.
     glm::vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        MarkWorldStale();
+    }
     glm::quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        MarkWorldStale();
+    }
     glm::vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        MarkWorldStale();
+    }
     // Euler angles in degrees, applied Z, then X, then Y (yaw last), as a game engine does.
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
 
-    // World transform.
-    glm::mat4 LocalToWorld() const;
-    glm::vec3 Position() const;
+    // World transform, kept until this object or an ancestor moves.
+    const glm::mat4& LocalToWorld() const {
+        if (worldStale_) UpdateWorld();
+        return world_;
+    }
+    glm::vec3 Position() const {
+        return parent_ == nullptr ? localPosition_ : glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
+    }
     void SetPosition(glm::vec3 world);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const {
+        if (worldStale_) UpdateWorld();
+        return worldRotation_;
+    }
     void SetRotation(glm::quat world);
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(glm::vec3 degrees);
-    glm::vec3 LossyScale() const;
+    glm::vec3 LossyScale() const {
+        if (worldStale_) UpdateWorld();
+        return worldScale_;
+    }
     glm::vec3 Forward() const;  // +z of the object in the world
     glm::vec3 Right() const;    // +x
     glm::vec3 Up() const;       // +y
@@ -108,12 +130,30 @@ public:
     // A number unique to this object for the whole run; handles compare it to tell a
     // destroyed object from a live one.
     uint64_t Id() const { return id_; }
+    // Grows whenever any object's active flag changes: a pass that saw the same value before
+    // and after knows that no object was switched on or off in between.
+    static uint64_t ActivationCount() { return activationCount_; }
+    // Grows whenever an object or a component is added or an object is taken out of its parent.
+    static uint64_t StructureCount();
+    // Whether this object or a descendant carries a component with a per-frame step, as of
+    // the last RefreshSteps; the engine walks only such branches.
+    bool HasSteps() const { return hasSteps_; }
+    // Works HasSteps out again for this object and every descendant.
+    void RefreshSteps();
 
 private:
     friend class Templates;
     Component& Attach(std::unique_ptr<Component> component);
     // Templates attach first and wake every component once the whole tree is configured.
     Component& AttachAsleep(std::unique_ptr<Component> component);
+    // This object's and every descendant's world transform must be worked out again. A stale
+    // object's descendants are all stale already, so the walk stops there.
+    void MarkWorldStale();
+    void UpdateWorld() const;
+    bool RecheckActive() const;
+
+    // Starts at 1 so that an object that never checked its activity has a stale answer.
+    static inline uint64_t activationCount_ = 1;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -126,6 +166,13 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t id_;
+    mutable bool worldStale_ = true;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable uint64_t activeCheckedAt_ = 0;
+    mutable bool activeInHierarchy_ = false;
+    bool hasSteps_ = true;
 };
 
 }  // namespace platform

@@ -1,8 +1,47 @@
 #include "platform/Sequence.h"
 
+#include <array>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace platform {
+namespace {
+
+// Frames are kept by size in steps of this many bytes, up to kKeptClasses steps.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kKeptClasses = 16;
+
+using FreeFrames = std::array<std::vector<void*>, kKeptClasses>;
+
+// Never destroyed: frames may still be freed during static teardown.
+FreeFrames& Free() {
+    static auto* free = new FreeFrames();
+    return *free;
+}
+
+std::size_t SizeClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = SizeClass(size);
+    if (sizeClass >= kKeptClasses) return ::operator new(size);
+    std::vector<void*>& kept = Free()[sizeClass];
+    if (kept.empty()) return ::operator new((sizeClass + 1) * kFrameStep);
+    void* frame = kept.back();
+    kept.pop_back();
+    return frame;
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = SizeClass(size);
+    if (sizeClass >= kKeptClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    Free()[sizeClass].push_back(frame);
+}
 
 void Sequence::WaitAwaiter::await_suspend(Handle frame) const noexcept {
     promise_type& outermost = *frame.promise().outermost;

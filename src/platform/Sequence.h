@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 
 namespace platform {
@@ -59,6 +60,10 @@ public:
         void return_void() const noexcept {}
         // Game code does not throw; a throw inside a sequence is a bug that stops the game.
         void unhandled_exception() const noexcept { std::terminate(); }
+        // Freed frames are kept for the next sequence of their size (main thread only): a
+        // battle starts sequences every second, and they would be its only allocations.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         WaitAwaiter await_transform(WaitSeconds delay) const noexcept {
             return {{SequenceWait::Kind::Seconds, delay.seconds}};

@@ -13,6 +13,7 @@ using nlohmann::json;
 
 constexpr int kMaxBaseDepth = 8;
 constexpr int kMaxTreeDepth = 32;
+constexpr int64_t kLayerCount = 32;
 
 std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
     static std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
@@ -28,12 +29,37 @@ std::unordered_map<std::string, std::unique_ptr<json>>& Cache() {
     throw DataError(file, field, reason);
 }
 
+// Numbers are read as the floats they become, so one beyond a float's range is refused here.
 void CheckVec3(std::string_view file, const json& node, const char* key, const std::string& where) {
     if (!node.contains(key)) return;
     const json& v = node[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        Fail(file, where + key, "expected an array of three numbers");
+    if (!v.is_array() || v.size() != 3) Fail(file, where + key, "expected an array of three numbers");
+    const FieldPath path = FieldPath(file).Key(where + key);
+    for (size_t i = 0; i < 3; ++i) {
+        float number = 0.0f;
+        ReadValue(v[i], number, path.Index(i));
     }
+}
+
+void CheckLayer(std::string_view file, const json& node, const std::string& where) {
+    if (!node.contains("layer")) return;
+    const json& layer = node["layer"];
+    if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() >= kLayerCount) {
+        Fail(file, where + "layer", "expected a layer number from 0 to 31");
+    }
+}
+
+bool IsStringMember(const json& object, const char* key, std::string_view text) {
+    const auto member = object.find(key);
+    return member != object.end() && member->is_string() && member->get_ref<const std::string&>() == text;
+}
+
+// The text of `object`'s member `key`, "" when it has none; any other type is a template error.
+std::string StringMember(std::string_view file, const json& object, const char* key, const std::string& where) {
+    const auto member = object.find(key);
+    if (member == object.end()) return "";
+    if (!member->is_string()) Fail(file, where + "." + key, "expected a string");
+    return member->get<std::string>();
 }
 
 void CheckNode(std::string_view file, const json& node, const std::string& where, int depth) {
@@ -42,7 +68,7 @@ void CheckNode(std::string_view file, const json& node, const std::string& where
     const std::string prefix = where.empty() ? "" : where + ".";
     if (node.contains("name") && !node["name"].is_string()) Fail(file, prefix + "name", "expected a string");
     if (node.contains("tag") && !node["tag"].is_string()) Fail(file, prefix + "tag", "expected a string");
-    if (node.contains("layer") && !node["layer"].is_number_integer()) Fail(file, prefix + "layer", "expected an integer");
+    CheckLayer(file, node, prefix);
     if (node.contains("active") && !node["active"].is_boolean()) Fail(file, prefix + "active", "expected true or false");
     CheckVec3(file, node, "position", prefix);
     CheckVec3(file, node, "rotation", prefix);
@@ -77,7 +103,7 @@ json* FindNode(json& node, std::string_view path) {
         json* next = nullptr;
         if (current->contains("children") && (*current)["children"].is_array()) {
             for (json& child : (*current)["children"]) {
-                if (child.is_object() && child.value("name", "") == head) {
+                if (child.is_object() && IsStringMember(child, "name", head)) {
                     next = &child;
                     break;
                 }
@@ -95,15 +121,17 @@ void ApplyPatch(std::string_view file, json& tree, const json& patch, size_t ind
     if (!patch.is_object() || !patch.contains("type") || !patch["type"].is_string()) {
         Fail(file, at, "expected an object with a \"type\" string");
     }
-    const std::string path = patch.value("path", "");
+    const std::string path = StringMember(file, patch, "path", at);
     json* node = FindNode(tree, path);
     if (node == nullptr) Fail(file, at + ".path", "no object \"" + path + "\" in the base template");
     json fields = patch.value("fields", json::object());
-    fields["type"] = patch["type"];
+    if (!fields.is_object()) Fail(file, at + ".fields", "expected an object");
+    const std::string& type = patch["type"].get_ref<const std::string&>();
+    fields["type"] = type;
     json& components = (*node)["components"];
     if (!components.is_array()) components = json::array();
     for (json& component : components) {
-        if (component.is_object() && component.value("type", "") == patch["type"]) {
+        if (component.is_object() && IsStringMember(component, "type", type)) {
             component.merge_patch(fields);
             return;
         }
@@ -124,7 +152,10 @@ json Expand(std::string_view resourcePath, int depth) {
     json own = ReadTemplateFile(resourcePath);
     if (!own.is_object() || !own.contains("base")) return own;
     if (!own["base"].is_string()) Fail(resourcePath, "base", "expected a resource path");
-    json tree = Expand(own["base"].get<std::string>(), depth + 1);
+    const std::string basePath = own["base"].get<std::string>();
+    if (!Resources::Find(basePath, ".json")) Fail(resourcePath, "base", "no template \"" + basePath + "\"");
+    json tree = Expand(basePath, depth + 1);
+    if (!tree.is_object()) Fail(basePath, "(root)", "expected an object");
     for (auto& [key, value] : own.items()) {
         if (key != "base" && key != "patch") tree[key] = value;
     }

@@ -1,6 +1,7 @@
 #include "platform/Tweener.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -50,21 +51,29 @@ void Tweener::Vec3(const void* target, glm::vec3 from, glm::vec3 to, float secon
     Add({target, from, to, seconds, ease, std::move(apply), std::move(onComplete)});
 }
 
-void Tweener::Add(Tween tween) { tweens_.push_back(std::move(tween)); }
+void Tweener::Add(Tween tween) {
+    if (busy_ > 0) {
+        added_.push_back(std::move(tween));
+    } else {
+        tweens_.push_back(std::move(tween));
+    }
+}
 
 void Tweener::Kill(const void* target, bool complete) {
     ++busy_;
     // Tweens that completions start during the kill survive it.
-    const size_t count = tweens_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tween& tween = tweens_[i];
-        if (!tween.live || tween.target != target) {
-            continue;
-        }
-        if (complete) {
-            Finish(tween);
-        } else {
-            tween.live = false;
+    const size_t added = added_.size();
+    for (auto [list, count] : {std::pair{&tweens_, tweens_.size()}, std::pair{&added_, added}}) {
+        for (size_t i = 0; i < count; ++i) {
+            Tween& tween = (*list)[i];
+            if (!tween.live || tween.target != target) {
+                continue;
+            }
+            if (complete) {
+                Finish(tween);
+            } else {
+                tween.live = false;
+            }
         }
     }
     --busy_;
@@ -72,13 +81,14 @@ void Tweener::Kill(const void* target, bool complete) {
 }
 
 bool Tweener::IsTweening(const void* target) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const Tween& tween) { return tween.live && tween.target == target; });
+    const auto ofTarget = [&](const Tween& tween) { return tween.live && tween.target == target; };
+    return std::any_of(tweens_.begin(), tweens_.end(), ofTarget) || std::any_of(added_.begin(), added_.end(), ofTarget);
 }
 
 size_t Tweener::ActiveCount() const {
-    return static_cast<size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& tween) { return tween.live; }));
+    const auto live = [](const Tween& tween) { return tween.live; };
+    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), live) +
+                               std::count_if(added_.begin(), added_.end(), live));
 }
 
 void Tweener::Step(float deltaSeconds) {
@@ -111,9 +121,12 @@ void Tweener::Finish(Tween& tween) {
 }
 
 void Tweener::RemoveEnded() {
-    if (busy_ == 0) {
-        std::erase_if(tweens_, [](const Tween& tween) { return !tween.live; });
+    if (busy_ > 0) return;
+    std::erase_if(tweens_, [](const Tween& tween) { return !tween.live; });
+    for (Tween& tween : added_) {
+        if (tween.live) tweens_.push_back(std::move(tween));
     }
+    added_.clear();
 }
 
 }  // namespace platform

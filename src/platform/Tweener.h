@@ -1,7 +1,7 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <variant>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -52,8 +52,10 @@ private:
     void Finish(Tween& tween);
     void RemoveEnded();
 
-    // A deque keeps the tween whose callback is running in place while callbacks add tweens.
-    std::deque<Tween> tweens_;
+    std::vector<Tween> tweens_;
+    // Tweens added while a step or a kill walks tweens_, which must not move under it; they
+    // join tweens_ when the walk ends. Both keep their storage, so a warm tweener allocates nothing.
+    std::vector<Tween> added_;
     int busy_ = 0;  // steps and kills under way; tweens are only removed when none is
 };
 

@@ -30,9 +30,16 @@ void ComUI::Open() {
     UIBase::Open();
 }
 
+// Settings still open at the end of the battle close with it: re-opened later they would
+// bring this screen back over the main screen with no battle running.
 void ComUI::Close() {
     UIBase::Close();
-    GlobalCanvas::Instance().OpenUI("TurntableUI", UILayer::Middle);
+    GlobalCanvas& canvas = GlobalCanvas::Instance();
+    if (canvas.IsOpen("InstallUI")) {
+        if (auto* settings = canvas.FindUI<InstallUI>("InstallUI", UILayer::Middle)) settings->CloseEvent = nullptr;
+        canvas.CloceUI("InstallUI");
+    }
+    canvas.OpenUI("TurntableUI", UILayer::Middle);
     Object().SetActive(false);
 }
 

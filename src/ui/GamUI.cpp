@@ -110,7 +110,9 @@ void GamUI::OnInstallBut() {
 }
 
 // Too few coins: a rewarded ad whose reward buys the unit without coins or a price step.
+// The coins, the price step and the new unit are saved together: a kill cannot take one alone.
 void GamUI::OnShopPersonBut() {
+    const platform::KeyValueStore::Batch purchase(GamTools::Store());
     AudioManager::Instance().Play("购买");
     if (GamTools::SetCoin(-GamTools::ShopPersonCoin())) {
         GamTools::AddShopPersonCoin(1);
@@ -121,6 +123,7 @@ void GamUI::OnShopPersonBut() {
 }
 
 void GamUI::OnShopDinosaurBut() {
+    const platform::KeyValueStore::Batch purchase(GamTools::Store());
     AudioManager::Instance().Play("购买");
     if (GamTools::SetCoin(-GamTools::ShopDinosaurCoin())) {
         GamTools::AddShopDinosaurCoin(1);

@@ -1,5 +1,8 @@
 #include "ui/GuideUI.h"
 
+#include <glm/gtc/constants.hpp>
+
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -25,6 +28,8 @@ constexpr int kMovedUnitCell = 2;
 constexpr int kBoughtSoldierCell = 11;
 constexpr int kBoughtDinosaurCell = 1;
 constexpr float kFingerSlideSeconds = 0.5f;
+constexpr float kTapSeconds = 0.6f;
+constexpr float kTapHeight = 18.0f;
 
 // The anchored height, mirrored into the object's place: on the board's world-space canvas the
 // object's transform is what places it.
@@ -45,6 +50,8 @@ void GuideUI::Init() {
     playBut = &RequiredOn<platform::Button>("PlayBut");
     playBut->AddListener([this] { OnPlayBut(); });
     playBut->Object().SetActive(false);
+    playPointer_ = &RequiredOn<platform::RectTransform>("PlayBut/Pointer");
+    playPointerRestY_ = playPointer_->anchoredPosition.y;
 
     ShopButsInit();
 
@@ -66,6 +73,14 @@ void GuideUI::Open() {
 void GuideUI::Close() {
     UIBase::Close();
     Object().SetActive(false);
+}
+
+void GuideUI::Update() {
+    if (!playBut->Object().ActiveSelf()) return;
+    tapSeconds_ = std::fmod(tapSeconds_ + platform::Engine::Current().Clock().DeltaTime(), kTapSeconds);
+    // Lifts away and comes down on the button once per tap.
+    const float lift = std::sin(glm::pi<float>() * tapSeconds_ / kTapSeconds);
+    playPointer_->anchoredPosition.y = playPointerRestY_ + kTapHeight * lift;
 }
 
 void GuideUI::Plan() {

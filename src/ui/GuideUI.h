@@ -35,6 +35,8 @@ public:
     void Open() override;
     // Hides the screen, input off.
     void Close() override;
+    // Taps the hand over the play button while that button shows.
+    void Update() override;
 
     // Prepares the stored step, or hands over to the main screen once the tutorial is done.
     void Plan();
@@ -71,6 +73,10 @@ private:
 
     // Hints "1" to "4" under Hints, in that order.
     std::array<platform::SceneObject*, 4> hints_{};
+    // The hand over the play button, its anchored height at rest, and the time into its taps.
+    platform::RectTransform* playPointer_ = nullptr;
+    float playPointerRestY_ = 0.0f;
+    float tapSeconds_ = 0.0f;
     // Each pointer's anchored height before its first slide; every cycle starts there again.
     std::map<const platform::RectTransform*, float> fingerStartY_;
 };

@@ -8,6 +8,7 @@
 #include "ui/GuideUI.h"
 #include "ui/InstallUI.h"
 #include "ui/ItemShowUI.h"
+#include "ui/SaveNoticeUI.h"
 #include "ui/TurntableUI.h"
 #include "ui/UnlockUI.h"
 
@@ -20,6 +21,7 @@ void RegisterUiComponents() {
     platform::ComponentRegistry::Register<UnlockUI>();
     platform::ComponentRegistry::Register<InstallUI>();
     platform::ComponentRegistry::Register<GuideUI>();
+    platform::ComponentRegistry::Register<SaveNoticeUI>();
     // The earnings label is a world-space piece of interface.
     platform::ComponentRegistry::Register<EarnUI>();
 }

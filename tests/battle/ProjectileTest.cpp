@@ -1,7 +1,6 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 #include "battle/CombatKindsFixture.h"
@@ -18,7 +17,7 @@ constexpr glm::vec3 kLaunch{0.0f, 0.2f, -1.0f};
 constexpr glm::vec3 kAim{0.6f, 0.3f, 1.4f};
 constexpr int kMaxFlightFrames = 32;
 
-const std::deque<PersonAttItem*>& Resting(const std::string& kind) { return ObjectPool::PersonAttItemkeyValue.at(kind); }
+const auto& Resting(const std::string& kind) { return ObjectPool::PersonAttItemkeyValue.at(kind); }
 
 class ProjectileTest : public CombatKindsFixture {
 protected:

@@ -126,6 +126,8 @@ TEST_F(AnimatorTest, ParametersAndTriggersChooseTheState) {
         {"a played death ends when Die is cleared", {PlayState("Die"), Wait(0.5f), Set("Die", false)}, "Idle"},
         {"playing the attack", {PlayState("Att")}, "Att"},
         {"unknown names change nothing", {Set("Run", true), Set("Jump", true), Fire("Shoot"), PlayState("Fly")}, "Run"},
+        {"a hit or a pop leaves the attack under way", {Fire("Att"), Fire("Hit"), Fire("Pop")}, "Att"},
+        {"a fallen unit can still be struck", {Set("Die", true), Fire("Hit"), Wait(0.1f)}, "Die"},
     };
     Log::SetEcho(false);
     for (const Case& c : cases) {
@@ -265,6 +267,76 @@ TEST_F(AnimatorTest, RunningBobsAndCheeringHopsAboveTheRestHeight) {
             EXPECT_GT(rightmost, kRestDegrees + 2.0f) << "round " << round;
         }
     }
+}
+
+TEST_F(AnimatorTest, AHitFlashesRedAndSquashesThenLeavesTheStateAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<Action> before;
+    };
+    const std::vector<Case> cases = {
+        {"at rest", {}},
+        {"while running", {Set("Run", true), Wait(0.1f)}},
+        {"while cheering", {Set("Win", true), Wait(0.1f)}},
+        {"two hits in a row", {Fire("Hit"), Wait(0.1f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Do(c.before);
+        animator->SetTrigger("Hit");
+        Engine::Current().Step(kFrame);
+        EXPECT_EQ(sprite->color.r, kRestColor.r);
+        EXPECT_LT(sprite->color.g, kRestColor.g * 0.6f);
+        EXPECT_LT(sprite->color.b, kRestColor.b * 0.6f);
+        EXPECT_GT(body->LocalScale().x, kRestScale.x * 1.1f);
+        EXPECT_LT(body->LocalScale().y, kRestScale.y * 0.9f);
+        // Every frame of the flash starts from the state's own colour, so it never builds up.
+        Frames(0.3f);
+        EXPECT_TRUE(sprite->color == kRestColor);
+        EXPECT_TRUE(body->LocalScale() == kRestScale);
+        animator->SetBool("Run", false);
+        animator->SetBool("Win", false);
+        ExpectAtRest("once the state is left");
+    }
+}
+
+TEST_F(AnimatorTest, APopStartsSmallOvershootsAndSettlesExactly) {
+    animator->SetTrigger("Pop");
+    float smallest = 10.0f;
+    float largest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        Engine::Current().Step(kFrame);
+        smallest = std::min(smallest, body->LocalScale().y / kRestScale.y);
+        largest = std::max(largest, body->LocalScale().y / kRestScale.y);
+    }
+    EXPECT_LT(smallest, 0.8f);
+    EXPECT_GT(largest, 1.1f);
+    EXPECT_EQ(animator->CurrentState(), "Idle");
+    ExpectAtRest("after the pop");
+}
+
+TEST_F(AnimatorTest, AHeldUnitRisesOverItsMotionAndComesDownExactly) {
+    animator->SetBool("Lift", true);
+    EXPECT_TRUE(animator->GetBool("Lift"));
+    Frames(0.3f);
+    EXPECT_NEAR(Rise(), 0.16f, 1e-4f);
+    Frames(0.3f);
+    EXPECT_NEAR(Rise(), 0.16f, 1e-4f) << "a held unit stays up";
+
+    // Running bobs on top of the lift instead of dropping the unit to the ground.
+    animator->SetBool("Run", true);
+    float lowest = 1.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        Engine::Current().Step(kFrame);
+        lowest = std::min(lowest, Rise());
+    }
+    EXPECT_GT(lowest, 0.15f);
+    animator->SetBool("Run", false);
+
+    animator->SetBool("Lift", false);
+    Frames(0.3f);
+    ExpectAtRest("after the drop");
 }
 
 class AnimatorTemplateTest : public ::testing::Test {

@@ -57,7 +57,7 @@ TEST(JsonReader, SyntaxErrorsNameFileLineAndColumn) {
         {"[1, 2", "Json/PDItemDataJson: line 1, column 6: syntax error"},
     };
     for (const auto& [text, expected] : cases) {
-        const std::string message = MessageOf([&] { platform::ParseJsonText("Json/PDItemDataJson", text); });
+        const std::string message = MessageOf([&text = text] { platform::ParseJsonText("Json/PDItemDataJson", text); });
         EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
         EXPECT_EQ(message.find("[json.exception"), std::string::npos) << message;
     }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,6 +48,14 @@ public:
     SideConnection& operator=(const SideConnection&) = delete;
 
     int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    int UserVersion() {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr);
+        sqlite3_step(statement);
+        const int version = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return version;
+    }
     std::string JournalMode() {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &statement, nullptr);
@@ -58,6 +68,20 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Runs `writes` on the store in a child process killed right after them.
+void KilledAfter(const fs::path& file, const std::function<void(KeyValueStore&)>& writes) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        KeyValueStore store(file);
+        writes(store);
+        std::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
 
 }  // namespace
 
@@ -127,18 +151,11 @@ TEST_F(KeyValueStoreTest, AnIntegerTooWideForThirtyTwoBitsReadsAsTheDefault) {
 }
 
 TEST_F(KeyValueStoreTest, WritesSurviveTheProcessBeingKilledRightAfter) {
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        KeyValueStore store(file_);
+    KilledAfter(file_, [](KeyValueStore& store) {
         store.SetInt("Coin", 1234);
         store.SetString("PlayerItemDataName3", "Rookie");
         store.SetString("PlayerItemDataName4", std::nullopt);
-        std::raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    });
 
     const KeyValueStore store(file_);
     EXPECT_EQ(store.GetInt("Coin", 0), 1234);
@@ -164,22 +181,108 @@ TEST_F(KeyValueStoreTest, AWriteThatFailsLogsKeyAndFileAndKeepsTheOldValue) {
     EXPECT_EQ(store.GetInt("Coin", 0), 30);
 }
 
-TEST_F(KeyValueStoreTest, MakesMissingFoldersOwnerOnlyAndUsesWriteAheadLogging) {
+TEST_F(KeyValueStoreTest, MakesMissingFoldersAndFilesOwnerOnlyAndUsesWriteAheadLogging) {
     const fs::path nested = dir_ / "a" / "b" / "save.db";
     { KeyValueStore store(nested); }
+    {
+        KeyValueStore store(nested);
+        store.SetInt("Coin", 1);
+        const fs::path files[] = {nested, nested.string() + "-wal", nested.string() + "-shm", nested.string() + ".bak",
+                                  nested.string() + ".lock"};
+        for (const fs::path& file : files) {
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+                << file;
+        }
+    }
     for (const fs::path& folder : {dir_, dir_ / "a", dir_ / "a" / "b"}) {
         EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
     }
     EXPECT_EQ(SideConnection(nested).JournalMode(), "wal");
 }
 
+TEST_F(KeyValueStoreTest, ASecondStoreOnTheSameFileIsRefusedUntilTheFirstCloses) {
+    auto first = std::make_unique<KeyValueStore>(file_);
+    first->SetInt("Coin", 5);
+    try {
+        KeyValueStore second(file_);
+        ADD_FAILURE() << "a second store opened " << file_;
+    } catch (const platform::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(file_.string() + " is in use by another game"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(first->GetInt("Coin", 0), 5);
+    first.reset();
+    EXPECT_EQ(KeyValueStore(file_).GetInt("Coin", 0), 5);
+}
+
+TEST_F(KeyValueStoreTest, OlderLayoutsAreBroughtUpToDateKeepingTheirValues) {
+    fs::create_directories(dir_);
+    {
+        // The layout of the files made before versions were kept.
+        SideConnection old(file_);
+        old.Exec("PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
+                 " CHECK (int_value IS NULL OR text_value IS NULL)) WITHOUT ROWID;"
+                 "INSERT INTO kv VALUES('Coin', 321, NULL), ('PlayerItemDataName2', NULL, 'Rookie');");
+    }
+    { KeyValueStore store(file_); }
+    EXPECT_EQ(SideConnection(file_).UserVersion(), KeyValueStore::kSchemaVersion);
+    const KeyValueStore store(file_);
+    EXPECT_EQ(store.GetInt("Coin", 0), 321);
+    EXPECT_EQ(store.GetString("PlayerItemDataName2", std::nullopt), "Rookie");
+}
+
+TEST_F(KeyValueStoreTest, AFileOfANewerBuildIsRefusedAndLeftAsItWas) {
+    { KeyValueStore(file_).SetInt("Coin", 9); }
+    const int newer = KeyValueStore::kSchemaVersion + 1;
+    SideConnection(file_).Exec(("PRAGMA user_version=" + std::to_string(newer)).c_str());
+    try {
+        KeyValueStore store(file_);
+        ADD_FAILURE() << "opened a file of layout " << newer;
+    } catch (const platform::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer build"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(SideConnection(file_).UserVersion(), newer);
+}
+
+TEST_F(KeyValueStoreTest, AnInMemoryStoreLeavesNoFileBehind) {
+    const fs::path before = fs::current_path();
+    {
+        KeyValueStore store{std::string(KeyValueStore::kInMemory)};
+        store.SetInt("Coin", 3);
+        EXPECT_EQ(store.GetInt("Coin", 0), 3);
+        EXPECT_FALSE(store.LaunchRecovery());
+        KeyValueStore other{std::string(KeyValueStore::kInMemory)};
+        EXPECT_EQ(other.GetInt("Coin", 0), 0);
+    }
+    for (const char* name : {":memory:", ":memory:.lock", ":memory:.bak"}) EXPECT_FALSE(fs::exists(before / name));
+}
+
+TEST_F(KeyValueStoreTest, ABatchSavesItsWritesTogetherOrNotAtAll) {
+    KilledAfter(file_, [](KeyValueStore& store) {
+        store.SetInt("Coin", 10);
+        {
+            const KeyValueStore::Batch outer(store);
+            store.SetInt("Coin", 20);
+            const KeyValueStore::Batch inner(store);
+            store.SetString("Name", "Rex");
+        }
+        const KeyValueStore::Batch unfinished(store);
+        store.SetInt("Coin", 30);
+        store.SetString("Name", "Raptor");
+        std::raise(SIGKILL);
+    });
+    const KeyValueStore store(file_);
+    EXPECT_EQ(store.GetInt("Coin", 0), 20);
+    EXPECT_EQ(store.GetString("Name", std::nullopt), "Rex");
+}
+
+// A file that is not a database is a damaged save, set aside rather than refused.
 TEST_F(KeyValueStoreTest, AFileThatCannotBeOpenedThrowsNamingIt) {
     fs::create_directories(dir_);
     const fs::path regularFile = dir_ / "plain";
     std::ofstream(regularFile) << "not a folder";
-    const fs::path garbage = dir_ / "garbage.db";
-    std::ofstream(garbage) << std::string(4096, 'x');
-    const fs::path cases[] = {dir_, regularFile / "save.db", garbage};
+    const fs::path cases[] = {dir_, regularFile / "save.db"};
     for (const fs::path& file : cases) {
         try {
             KeyValueStore store(file);

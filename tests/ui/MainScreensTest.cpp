@@ -161,7 +161,7 @@ TEST_F(MainScreensTest, APressPaysTheExactPriceAndAdvancesOnlyItsKind) {
         int coinsAfter;
         int personPriceAfter;
         ItemEnum cell0;
-    } cases[] = {{100, 0, 115, ItemEnum::Person}, {99, 99, 100, ItemEnum::Null}};
+    } cases[] = {{100, 0, 105, ItemEnum::Person}, {99, 99, 100, ItemEnum::Null}};
     for (const auto& c : cases) {
         Boot();
         GamTools::SetCoinValue(c.coins);
@@ -180,8 +180,8 @@ TEST_F(MainScreensTest, APressPaysTheExactPriceAndAdvancesOnlyItsKind) {
     Click(*Main().shopPersonBut);
     EXPECT_EQ(GamTools::GetPlayerItemData(0).second, "Rookie");
     EXPECT_EQ(FaceOf(*Main().shopPersonBut).sprite, "UI/Shop/shopPersonF");
-    GamTools::SetCoinValue(115);
-    EXPECT_EQ(FaceOf(*Main().shopPersonBut).price, "115");
+    GamTools::SetCoinValue(105);
+    EXPECT_EQ(FaceOf(*Main().shopPersonBut).price, "105");
     EXPECT_EQ(FaceOf(*Main().shopDinosaurBut).price, "100");
 }
 

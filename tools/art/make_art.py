@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the unit pictures, the buy-button faces and the board pieces as SVG.
 
-Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json,
-assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg and the board pieces under assets/Board/. The
+Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json and its
+mirror image for the computer's side, assets/ItemImage/Left/<Name>.svg,
+assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg, the board pieces under assets/Board/ and the house
+ads' pictures under assets/Ads/. Other pictures in those folders are left as they are. The
 game rasterises SVG with nanosvg, so the drawing sticks to paths and basic shapes with flat
 fills and strokes: no text, filters, masks, clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
 
@@ -23,9 +25,10 @@ WHITE = "#ffffff"
 GOLD = "#f5c431"
 CLAW = "#fff8e8"
 
-# One colour per level, in order: green, teal, blue, purple, red, orange, gold.
-LEVEL_COLOURS = ["#7cc642", "#3db86b", "#2bb3a3", "#2e9fd8", "#3f6fe0", "#6a55d9",
-                 "#9a4fd1", "#d0489a", "#e2483f", "#f07c24", "#f5c431"]
+# One colour per level, neighbours well apart in hue: lime, emerald, teal, sky, blue, violet,
+# magenta, rose, orange, steel and, at the top, gold.
+LEVEL_COLOURS = ["#9bd13b", "#2fb860", "#1bb3b8", "#3a9be8", "#4a5be0", "#8a4fdc",
+                 "#cc46c0", "#e8475f", "#f0702a", "#6b7890", "#f5c431"]
 
 # Each digit is a stroked path in an 8 x 14 box; advances leave room for the stroke.
 DIGITS = {
@@ -382,9 +385,15 @@ def document(body):
     return sized_document(256, 256, body)
 
 
-def unit_picture(kind, level):
+def unit_picture(kind, level, facing_left=False):
+    """A unit facing right with its badge top left; the computer's face left, badge top right.
+
+    The hit-point bar sits toward the side away from the badge."""
     drawing = soldier(level) if kind == "Person" else dinosaur(level)
-    return document(drawing + [badge(level)])
+    if not facing_left:
+        return document(drawing + [badge(level)])
+    return document(['<g transform="translate(256,0) scale(-1,1)">', *drawing, "</g>",
+                     '<g transform="translate(172,0)">', badge(level), "</g>"])
 
 
 def shop_face(kind, affordable):
@@ -400,8 +409,19 @@ def shop_face(kind, affordable):
         '<g transform="translate(44,16) scale(0.62)">', *icon, "</g>",
         *plus,
     ]
-    svg = document(body)
-    return svg if affordable else greyed(svg)
+    if affordable:
+        return document(body)
+    # Switched off, yet a press plays an ad that pays for the unit: the price slot says so.
+    return greyed(document(body)).replace("</svg>", "\n".join(ad_offer()) + "\n</svg>")
+
+
+def ad_offer():
+    """A small video screen with a play mark, in colour on the greyed price slot."""
+    return [
+        rect(32, 176, 192, 42, 21, "#4a86e8", 4),
+        rect(98, 184, 60, 26, 6, WHITE, 4),
+        path("M121,189 L121,205 L135,197 Z", "#4a86e8", 2.5),
+    ]
 
 
 def tile(fill, rim, fill_opacity, rim_opacity):
@@ -494,6 +514,76 @@ def board_pieces():
     }
 
 
+def gradient(name, top, bottom):
+    return (f'<defs><linearGradient id="{name}" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" '
+            f'stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient></defs>')
+
+
+def cloud(x, y, size):
+    return path(f"M{x},{y} q{size * 0.1},{-size * 0.5} {size * 0.45},{-size * 0.35} q{size * 0.3},{-size * 0.45} "
+                f"{size * 0.7},{-size * 0.05} q{size * 0.4},{size * 0.05} {size * 0.35},{size * 0.4} Z", WHITE, 4)
+
+
+def pushed_button(x, y, w, h, face, fill_id):
+    """A chunky button: a darker base under the face, a shine across its top."""
+    r = h * 0.4
+    return [
+        rect(x, y + 8, w, h, r, shade(face)),
+        rect(x, y, w, h, r, f"url(#{fill_id})"),
+        flat(f"M{x + r},{y + 10} L{x + w - r},{y + 10} Q{x + w - 14},{y + 10} {x + w - 12},{y + h * 0.35} "
+             f"Q{x + w / 2},{y + h * 0.22} {x + 12},{y + h * 0.35} Q{x + 14},{y + 10} {x + r},{y + 10} Z", WHITE, 0.4),
+    ]
+
+
+def house_ad_card():
+    """The full-screen house ad: a sunny field where a crowned rex faces a rocket soldier.
+
+    The service writes the title into the top plate, the slogan under it and "PLAY NOW" on the button."""
+    return sized_document(600, 800, [
+        gradient("sky", "#5fc4ff", "#bfeaff"), gradient("cta", "#ffd54a", "#ff9f1c"),
+        rect(4, 4, 592, 792, 40, "url(#sky)", 8),
+        dot(470, 250, 70, "#fff3a8"), dot(470, 250, 48, "#ffe14d"),
+        cloud(60, 270, 120), cloud(360, 360, 90),
+        path("M8,470 Q150,400 300,450 Q450,380 592,440 L592,760 Q592,792 560,792 L40,792 Q8,792 8,760 Z", "#74c947"),
+        path("M8,560 Q200,510 400,550 Q520,530 592,560 L592,760 Q592,792 560,792 L40,792 Q8,792 8,760 Z", "#5aa83a"),
+        rect(40, 28, 520, 170, 34, "#e0591f", 8),
+        flat("M70,44 L530,44 Q546,44 546,60 L546,74 Q300,58 54,74 L54,60 Q54,44 70,44 Z", WHITE, 0.3),
+        '<g transform="translate(250,300) scale(1.35)">', *dinosaur(10), "</g>",
+        '<g transform="translate(-10,330) scale(1.15)">', *soldier(8), "</g>",
+        *pushed_button(150, 654, 300, 92, "#ff9f1c", "cta"),
+    ])
+
+
+def house_banner():
+    """The strip's picture: a dinosaur by the title; the service writes the words and "PLAY"."""
+    return sized_document(500, 90, [
+        gradient("strip", "#4f86f0", "#2e5fcf"), gradient("cta", "#ffd54a", "#ff9f1c"),
+        rect(3, 3, 494, 84, 18, "url(#strip)", 5),
+        flat("M20,10 L480,10 Q490,10 490,20 L490,26 Q250,18 10,26 L10,20 Q10,10 20,10 Z", WHITE, 0.25),
+        '<g transform="translate(10,2) scale(0.33)">', *dinosaur(10), "</g>",
+        rect(420, 26, 66, 38, 19, shade("#ff9f1c"), 4),
+        rect(420, 23, 66, 38, 19, "url(#cta)", 4),
+    ])
+
+
+def ad_close_button():
+    return sized_document(64, 64, [
+        circle(32, 34, 27, shade("#e2483f"), 5),
+        circle(32, 30, 27, "#e2483f", 5),
+        inked("M22,20 L42,40 M42,20 L22,40", CLAW, 6, 6),
+    ])
+
+
+def countdown_pill():
+    return sized_document(360, 64, [f'<rect x="3" y="3" width="354" height="58" rx="29" fill="{OUTLINE}" '
+                                    'fill-opacity="0.85" stroke="#ffe14d" stroke-width="4"/>'])
+
+
+def ad_pictures():
+    return {"HouseAdCard": house_ad_card(), "HouseBanner": house_banner(), "HouseAdClose": ad_close_button(),
+            "HouseAdPill": countdown_pill()}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--assets", type=Path, default=Path(__file__).resolve().parents[2] / "assets")
@@ -502,15 +592,20 @@ def main():
     pictures = args.assets / "ItemImage"
     shop = args.assets / "UI/Shop"
     board = args.assets / "Board"
-    for folder in (pictures, shop, board):
+    facing_left = pictures / "Left"
+    ads = args.assets / "Ads"
+    for folder in (pictures, facing_left, shop, board, ads):
         folder.mkdir(parents=True, exist_ok=True)
     for kind in ("Person", "Dinosaur"):
         for level, unit in enumerate(catalogue[kind]):
             (pictures / f"{unit['Name']}.svg").write_text(unit_picture(kind, level), encoding="utf-8")
+            (facing_left / f"{unit['Name']}.svg").write_text(unit_picture(kind, level, True), encoding="utf-8")
         for affordable, suffix in ((True, "T"), (False, "F")):
             (shop / f"shop{kind}{suffix}.svg").write_text(shop_face(kind, affordable), encoding="utf-8")
     for name, svg in board_pieces().items():
         (board / f"{name}.svg").write_text(svg, encoding="utf-8")
+    for name, svg in ad_pictures().items():
+        (ads / f"{name}.svg").write_text(svg, encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -31,6 +31,10 @@ PLAYER_BAR = [45, 212, 92, 255]
 UNIT_HEIGHT = 0.6
 # The unit pictures stand their feet at 90 % of their height.
 FEET = [0.5, 0.9]
+# The hit-point bar floats over the picture, shifted away from the level badge in its top
+# corner: the shift turns with the unit, as the computer's pictures are mirrored.
+BAR_GAP = 0.12
+BAR_SHIFT = 0.08
 
 
 def component(kind, **fields):
@@ -130,7 +134,7 @@ def hp_bar():
     back = node("Back", *picture("Board/hp_back", 0.42, 0.075), rotation=lean)
     fill = node("HP", *picture("Board/hp_fill", 0.4, 0.055, color=PLAYER_BAR, fillMethod="Horizontal"), rotation=lean)
     return node("Canvas", component("Canvas", renderMode="World"), children=[back, fill], active=False,
-                position=[0, round(UNIT_HEIGHT * FEET[1] + 0.05, 3), 0])
+                position=[BAR_SHIFT, round(UNIT_HEIGHT * FEET[1] + BAR_GAP, 3), 0])
 
 
 def unit_base(kind):

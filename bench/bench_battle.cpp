@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <vector>
+
+#include "platform/Physics.h"
+#include "support/AllocationCounter.h"
+#include "support/BattleSetup.h"
+#include "support/Percentile.h"
+
+namespace {
+
+constexpr int kFrames = 10000;
+constexpr int kWarmUpBattles = 5;
+
+// CPU time of this thread: a shared, busy machine stretches wall time but not this.
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// One frame of a running 15-against-15 battle, nothing drawn. The first battles are played
+// whole before measuring, so every pool already holds what a battle needs at one time.
+void BM_BattleStep(benchmark::State& state) {
+    BattleSetup battle;
+    for (int warmUp = 0; warmUp < kWarmUpBattles; ++warmUp) battle.NextBattle();
+    std::vector<double> micros;
+    micros.reserve(kFrames);
+    uint64_t allocations = 0;
+    uint64_t worstFrameAllocations = 0;
+    const uint64_t raysBefore = platform::Physics::RaysCast();
+    for (auto _ : state) {
+        if (!battle.Fighting()) {
+            state.PauseTiming();
+            battle.NextBattle();
+            state.ResumeTiming();
+        }
+        const uint64_t allocationsBefore = AllocationCounter::Count();
+        const double start = ThreadMicros();
+        battle.Step();
+        const double end = ThreadMicros();
+        const uint64_t frameAllocations = AllocationCounter::Count() - allocationsBefore;
+        allocations += frameAllocations;
+        worstFrameAllocations = std::max(worstFrameAllocations, frameAllocations);
+        micros.push_back(end - start);
+    }
+    const double frames = static_cast<double>(micros.size());
+    double total = 0.0;
+    for (double frame : micros) total += frame;
+    state.counters["p50_us"] = Percentile(micros, 0.50);
+    state.counters["p99_us"] = Percentile(micros, 0.99);
+    state.counters["mean_us"] = total / frames;
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["worst_frame_allocs"] = static_cast<double>(worstFrameAllocations);
+    state.counters["rays_per_frame"] = static_cast<double>(platform::Physics::RaysCast() - raysBefore) / frames;
+    state.counters["sim_per_wall"] = BattleSetup::kFrameSeconds * 1e6 / (total / frames);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/LevelSceneData.h"
+#include "core/PDItemData.h"
+#include "core/SceneData.h"
+
+namespace platform {
+class KeyValueStore;
+}  // namespace platform
+
+// The player's army: 0-based player cell to unit name.
+using Army = std::map<int, std::string>;
+
+// How one simulated battle went.
+struct BattleOutcome {
+    bool won = false;
+    // False when neither side was wiped out within BattleSimulator::MaxBattleSeconds.
+    bool decided = false;
+    // Game time from the start to the deciding death.
+    float seconds = 0.0f;
+    int64_t frames = 0;
+    // What the player's hits earned (coinEARN).
+    int earned = 0;
+};
+
+// Plays battles with the real board and battle code on a bare world: the board panel, the
+// units and a camera, no screens, no drawing, an in-memory save. Shared by `rexrifles sim`
+// and the balance checker.
+class BattleSimulator {
+public:
+    static constexpr float FrameSeconds = 1.0f / 60.0f;
+    // A battle still running after this much game time is given up as undecided.
+    static constexpr float MaxBattleSeconds = 300.0f;
+
+    // Reads the shipped data under `assetsDir`; throws DataError naming file and field.
+    BattleSimulator(const std::filesystem::path& assetsDir, uint32_t seed);
+    ~BattleSimulator();
+    BattleSimulator(const BattleSimulator&) = delete;
+    BattleSimulator& operator=(const BattleSimulator&) = delete;
+
+    // One battle of `army` against the layout of `level` (1 to LevelCount()).
+    BattleOutcome Fight(const Army& army, int level);
+
+    // "CELL=NAME,..." with cells 1 to 15 and catalogue names; empty gives the army of a new
+    // game. Throws DataError naming the entry that is wrong.
+    Army ParseArmy(std::string_view text) const;
+    // The army a new game starts with.
+    Army NewGameArmy() const;
+
+    // Replaces the layout of `level` for the battles that follow; the balance tool tries
+    // layouts this way before it writes them.
+    void SetLayout(int level, std::vector<Leveldata> layout);
+
+    int LevelCount() const { return static_cast<int>(economy_.LevelCoinDatainfo.size()); }
+    const PDItemData& Catalogue() const { return catalogue_; }
+    const LevelSceneData& Layouts() const { return layouts_; }
+    const SceneData& Economy() const { return economy_; }
+
+private:
+    void SaveArmy(const Army& army);
+
+    uint32_t seed_;
+    std::unique_ptr<platform::KeyValueStore> store_;
+    PDItemData catalogue_;
+    LevelSceneData layouts_;
+    SceneData economy_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include <SDL_events.h>
+
+#include <optional>
+
+#include "platform/PointerInput.h"
+
+// Turns the window's mouse and touch events into the game's one pointer, in canvas pixels.
+// The renderer's logical size makes SDL report both against the letterboxed canvas: mouse
+// positions in canvas pixels, finger positions as fractions of the canvas.
+class WindowPointer {
+public:
+    // The pointer event `event` makes, or none: other buttons, other fingers than the one that
+    // pressed first, and the copies SDL makes of touches as mouse events (and back).
+    std::optional<platform::PointerInput::Event> Translate(const SDL_Event& event);
+
+private:
+    std::optional<platform::PointerInput::Event> FromMouse(const SDL_Event& event) const;
+    std::optional<platform::PointerInput::Event> FromFinger(const SDL_Event& event);
+
+    std::optional<SDL_FingerID> finger_;
+};

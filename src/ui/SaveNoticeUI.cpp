@@ -1,0 +1,76 @@
+#include "ui/SaveNoticeUI.h"
+
+#include <string>
+
+#include "board/VellSceneManager.h"
+#include "core/VellGameManager.h"
+#include "platform/Button.h"
+#include "platform/Text.h"
+
+namespace {
+
+using platform::SaveGuard;
+
+struct Words {
+    const char* title;
+    const char* body;
+    const char* keptAs;
+};
+
+// Labels break only at '\n', so the lines are set here to fit the panel.
+Words EnglishWords(SaveGuard::Outcome outcome) {
+    switch (outcome) {
+        case SaveGuard::Outcome::Kept:
+            return {"SAVE CHECKED", "A damaged log file lay beside\nyour save and was set aside.\nYour progress is safe.",
+                    "It was kept as"};
+        case SaveGuard::Outcome::Restored:
+            return {"SAVE RESTORED", "Your save was damaged.\nThe last good copy is back.", "The damaged file was kept as"};
+        case SaveGuard::Outcome::StartedFresh: break;
+    }
+    return {"NEW GAME", "Your save was damaged and\nno good copy was found,\nso a new game begins.",
+            "The damaged file was kept as"};
+}
+
+Words ChineseWords(SaveGuard::Outcome outcome) {
+    switch (outcome) {
+        case SaveGuard::Outcome::Kept:
+            return {"存档检查", "存档旁有一个损坏的日志文件，\n已移到一边。\n你的进度完好无损。", "它保存为"};
+        case SaveGuard::Outcome::Restored:
+            return {"存档已恢复", "你的存档已损坏。\n已恢复最近一次完好的备份。", "损坏的文件保存为"};
+        case SaveGuard::Outcome::StartedFresh: break;
+    }
+    return {"新游戏", "你的存档已损坏，\n且没有完好的备份，\n将开始新游戏。", "损坏的文件保存为"};
+}
+
+}  // namespace
+
+void SaveNoticeUI::Init() {
+    UIBase::Init();
+    Title = &RequiredOn<platform::Text>("BG/Title");
+    Body = &RequiredOn<platform::Text>("BG/Body");
+    File = &RequiredOn<platform::Text>("BG/File");
+    CloseBut = &RequiredOn<platform::Button>("BG/CloseBut");
+    CloseBut->AddListener([this] { OnCloseBut(); });
+}
+
+void SaveNoticeUI::Open() {
+    VellSceneManager::Instance().isRay = true;
+    Object().SetActive(true);
+    UIBase::Open();
+}
+
+void SaveNoticeUI::Close() {
+    VellSceneManager::Instance().isRay = false;
+    Object().SetActive(false);
+    UIBase::Close();
+}
+
+void SaveNoticeUI::Show(const SaveGuard::Recovery& recovery) {
+    const Words words =
+        VellGameManager::Instance().IsChineseLanguage ? ChineseWords(recovery.outcome) : EnglishWords(recovery.outcome);
+    Title->text = words.title;
+    Body->text = words.body;
+    File->text = std::string(words.keptAs) + "\n" + recovery.setAside.filename().string();
+}
+
+void SaveNoticeUI::OnCloseBut() { Close(); }

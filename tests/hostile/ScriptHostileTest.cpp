@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Script.h"
+
+namespace {
+
+// "ok", or the ScriptError's message.
+std::string ParseOutcome(const std::string& text) {
+    try {
+        Script::Parse("bad.rexs", text);
+        return "ok";
+    } catch (const ScriptError& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+TEST(ScriptHostileTest, EveryKindOfBadLineIsRefusedWithFileLineAndReason) {
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"Frames 3", "unknown command \"Frames\""},
+        {"frames", "frames: wrong number of arguments"},
+        {"frames 1 2", "frames: wrong number of arguments"},
+        {"frames -1", "frames takes a whole number of frames"},
+        {"frames 2147483648", "frames takes a whole number of frames"},
+        {"frames 1.5", "frames takes a whole number of frames"},
+        {"wait -0.5", "wait takes a number of seconds"},
+        {"wait nan", "wait takes a number of seconds"},
+        {"wait inf", "wait takes a number of seconds"},
+        {"wait 1e300", "wait takes a number of seconds"},
+        {"wait 1e-400", "wait takes a number of seconds"},
+        {"wait 2s", "wait takes a number of seconds"},
+        {"until open", "until takes open or closed, a screen name and seconds, or battle-over"},
+        {"until shown GamUI", "until takes open or closed, a screen name and seconds, or battle-over"},
+        {"until open GamUI forever", "until: the time limit is a number of seconds"},
+        {"until closed GamUI 1e300", "until: the time limit is a number of seconds"},
+        {"until battle-over inf", "until battle-over takes a time limit in seconds"},
+        {"until battle-over 5 6", "until battle-over takes a time limit in seconds"},
+        {"click", "click: wrong number of arguments"},
+        {"drag 0 15", "drag takes two player cells 0..14"},
+        {"drag -1 3", "drag takes two player cells 0..14"},
+        {"drag a b", "drag takes two player cells 0..14"},
+        {"press 1e300 5", "press takes canvas coordinates X Y"},
+        {"move nan 5", "move takes canvas coordinates X Y"},
+        {"release 5 -inf", "release takes canvas coordinates X Y"},
+        {"set Coin", "set: wrong number of arguments"},
+        {"expect coins 2147483648", "expect coins takes a whole number"},
+        {"expect level one", "expect level takes a whole number"},
+        {"expect cell 15 Null", "expect cell takes a cell 0..14 and KIND[:NAME]"},
+        {"expect cell 3 Robot:Rex", "expect cell: the kind is Person, Dinosaur or Null"},
+        {"expect open", "expect: wrong number of arguments"},
+        {"expect weather sunny", "expect does not know \"weather\""},
+        {"ads fill maybe", "ads takes fill on|off or next watch|close|fail"},
+        {"ads next skip", "ads takes fill on|off or next watch|close|fail"},
+        {"state now", "state: wrong number of arguments"},
+        {"screenshot", "screenshot: wrong number of arguments"},
+        {"\x01frames 2", "unknown command \"\x01frames\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseOutcome("# a comment\n\nframes 1\r\n" + c.line + "\nstate\n"), "bad.rexs:4: " + c.reason) << c.line;
+    }
+}
+
+TEST(ScriptHostileTest, HugeAndEmptyTextsAreReadOrRefusedWhole) {
+    EXPECT_EQ(ParseOutcome(""), "ok");
+    EXPECT_EQ(ParseOutcome(std::string(1 << 20, '\n')), "ok");
+    EXPECT_EQ(ParseOutcome("# " + std::string(10 * 1024 * 1024, 'x')), "ok");
+    EXPECT_EQ(ParseOutcome("expect log " + std::string(10 * 1024 * 1024, 'x')), "ok");
+    const std::string huge = ParseOutcome(std::string(10 * 1024 * 1024, 'x'));
+    EXPECT_EQ(huge.rfind("bad.rexs:1: unknown command \"xxx", 0), 0u) << huge.substr(0, 80);
+    EXPECT_EQ(ParseOutcome("frames 1\nframes 1\nframes " + std::string(100000, '9')),
+              "bad.rexs:3: frames takes a whole number of frames");
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/PlatformComponents.h"
+#include "platform/Template.h"
+
+// The engine's components, and plain components under the type names of the game's own, so the
+// shipped templates load whole while only the loader is under test.
+inline void RegisterStandInComponents() {
+    RegisterPlatformComponents();
+    for (const char* type : {"UnlockUI", "TurntableUI", "ItemShowUI", "InstallUI", "GuideUI", "GamUI", "Entry", "EarnUI",
+                             "DinosaurSee", "ComUI", "BootUI"}) {
+        platform::ComponentRegistry::Register(type, [] { return std::make_unique<platform::Component>(); });
+    }
+}
