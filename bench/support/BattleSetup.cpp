@@ -24,11 +24,12 @@ constexpr int kMaxFramesToWait = 60 * 60;
 // wheel ends and the ads it used load again, so no ad work falls into the battle's frames.
 constexpr int kFramesOnMainScreen = 60 * 10;
 
-// Dinosaurs in front, soldiers behind, about as strong as the computer's army of the level.
+// The computer's army of the level, mirrored: four Crestbacks, eight Stalkers, three Riflemen
+// (the same army the runner gives `sim`).
 void SaveArmy(platform::KeyValueStore& store) {
     for (int cell = 0; cell < GamTools::CellCount; ++cell) {
-        const bool soldier = cell >= 10;
-        const char* name = soldier ? "Rifleman" : (cell < 5 ? "Stalker" : "Crestback");
+        const bool soldier = cell >= 12;
+        const char* name = soldier ? "Rifleman" : (cell < 4 ? "Crestback" : "Stalker");
         store.SetString(GamTools::PlayerItemDataEnumKey(cell), soldier ? "Person" : "Dinosaur");
         store.SetString(GamTools::PlayerItemDataNameKey(cell), name);
     }

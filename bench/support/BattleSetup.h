@@ -5,7 +5,7 @@
 class GameSession;
 
 // The shipped game in a headless session, played up to a 15-against-15 battle: fifteen player
-// units (ten walking dinosaurs, five soldiers) against the fifteen computer units of level 45.
+// units (twelve walking dinosaurs, three soldiers) against the fifteen computer units of level 45.
 class BattleSetup {
 public:
     BattleSetup();

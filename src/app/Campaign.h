@@ -48,7 +48,6 @@ public:
     static int ArmyValue(const Army& army);
 
     const Army& CurrentArmy() const { return army_; }
-    int64_t Coins() const { return coins_; }
 
 private:
     void FightUntilPassed(LevelRecord& record, int maxTries);

@@ -121,16 +121,24 @@ void GuideUI::OnPlayBut() {
 }
 
 void GuideUI::OnShopPersonBut() {
-    PlaceBought(GamTools::ShopPersonCoin(), kBoughtSoldierCell, ItemEnum::Person,
-                VellGameManager::Instance().pDItemData.Person.front().Name);
-    GamTools::AddShopPersonCoin(1);
+    {
+        // Coins, price step and unit are saved together: a kill between them loses nothing.
+        const platform::KeyValueStore::Batch purchase(GamTools::Store());
+        PlaceBought(GamTools::ShopPersonCoin(), kBoughtSoldierCell, ItemEnum::Person,
+                    VellGameManager::Instance().pDItemData.Person.front().Name);
+        GamTools::AddShopPersonCoin(1);
+    }
     if (const std::function<void()> completion = ShopButEvemt) completion();
 }
 
 void GuideUI::OnShopDinosaurBut() {
-    PlaceBought(GamTools::ShopDinosaurCoin(), kBoughtDinosaurCell, ItemEnum::Dinosaur,
-                VellGameManager::Instance().pDItemData.Dinosaur.front().Name);
-    GamTools::AddShopDinosaurCoin(1);
+    {
+        // Coins, price step and unit are saved together: a kill between them loses nothing.
+        const platform::KeyValueStore::Batch purchase(GamTools::Store());
+        PlaceBought(GamTools::ShopDinosaurCoin(), kBoughtDinosaurCell, ItemEnum::Dinosaur,
+                    VellGameManager::Instance().pDItemData.Dinosaur.front().Name);
+        GamTools::AddShopDinosaurCoin(1);
+    }
     if (const std::function<void()> completion = ShopButEvemt) completion();
 }
 

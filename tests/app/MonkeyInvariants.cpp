@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr int kFlightFrames = 120;
 // The screens that lock the board while they are open, and the tutorial steps that lock it.
 constexpr std::array<const char*, 4> kBoardCovers = {"InstallUI", "ItemShowUI", "UnlockUI", "SaveNoticeUI"};
 constexpr std::array<int, 4> kLockingSteps = {1, 2, 4, 5};
+
+bool ByObject(const MonkeyInvariants::Place& a, const MonkeyInvariants::Place& b) {
+    return std::less<>()(a.first, b.first);
+}
 
 std::string CellName(const SceneNowItemData& cell) {
     return std::string(cell.IsPlayer() ? "player" : "computer") + " cell " + std::to_string(cell.Index);
@@ -53,6 +58,7 @@ std::string MonkeyInvariants::Check() {
     if (broken.empty()) broken = CheckCoins();
     if (broken.empty()) broken = CheckBattleScreen();
     if (broken.empty()) broken = CheckBoardLock();
+    std::sort(restingNow_.begin(), restingNow_.end(), std::less<>());
     std::swap(restingNow_, restingBefore_);
     restingNow_.clear();
     return broken;
@@ -72,8 +78,9 @@ std::string MonkeyInvariants::CheckUnitPlaces() {
         if (demand.name.empty()) demand.name = unit->baseData->Name;
         ++demand.made;
         // The five-second wait of a dead unit is one of its places.
-        places_[child.get()] = unit->IsInvoking("WaitRecycle") ? 1 : 0;
+        places_.emplace_back(child.get(), unit->IsInvoking("WaitRecycle") ? 1 : 0);
     }
+    std::sort(places_.begin(), places_.end(), ByObject);
     std::string broken = CountRestingUnits();
     if (broken.empty()) broken = CountUnitsInPlay();
     if (!broken.empty()) return broken;
@@ -89,14 +96,20 @@ std::string MonkeyInvariants::CheckUnitPlaces() {
     return CheckDemand(unitDemand_);
 }
 
+int* MonkeyInvariants::PlacesOf(const platform::SceneObject* object) {
+    const auto found = std::lower_bound(places_.begin(), places_.end(), Place{object, 0}, ByObject);
+    return found != places_.end() && found->first == object ? &found->second : nullptr;
+}
+
 std::string MonkeyInvariants::CountRestingUnits() {
     for (const auto& [kind, names] : ObjectPool::KeyValuePairs()) {
         for (const auto& [name, resting] : names) {
             for (const platform::SceneObject* object : resting) {
-                const auto found = places_.find(object);
-                if (found == places_.end())
+                int* found = PlacesOf(object);
+                if (found == nullptr) {
                     return "the pool of " + name + " holds an object that is no unit under ObjBase";
-                ++found->second;
+                }
+                ++*found;
                 if (object->ActiveSelf()) return "a resting " + name + " is active";
                 const ItemStandby& unit = *object->GetComponent<ItemStandby>();
                 if (unit.baseData->Name != name) return "a " + unit.baseData->Name + " rests in the list of " + name;
@@ -112,18 +125,20 @@ std::string MonkeyInvariants::CountUnitsInPlay() {
     if (board.isCombat) {
         for (const auto* side : {&board.playerItemStandbys, &board.aiItemStandbys}) {
             for (const ItemStandby* unit : *side) {
-                const auto found = places_.find(&unit->Object());
-                if (found == places_.end()) return "a battle list holds an object that is no unit under ObjBase";
-                ++found->second;
+                int* found = PlacesOf(&unit->Object());
+                if (found == nullptr) return "a battle list holds an object that is no unit under ObjBase";
+                ++*found;
             }
         }
         for (const ItemStandby* unit : board.ComPlayer) {
-            if (!Contains(board.playerItemStandbys, unit))
+            if (!Contains(board.playerItemStandbys, unit)) {
                 return "a living player combatant " + unit->baseData->Name + " did not start the battle";
+            }
         }
         for (const ItemStandby* unit : board.ComAI) {
-            if (!Contains(board.aiItemStandbys, unit))
+            if (!Contains(board.aiItemStandbys, unit)) {
                 return "a living computer combatant " + unit->baseData->Name + " did not start the battle";
+            }
         }
         return {};
     }
@@ -139,9 +154,9 @@ std::string MonkeyInvariants::CountUnitsInPlay() {
 
 std::string MonkeyInvariants::CountUnitOnCell(const SceneNowItemData& cell) {
     const ItemStandby& unit = *cell.ItemStandby();
-    const auto found = places_.find(&unit.Object());
-    if (found == places_.end()) return CellName(cell) + " holds an object that is no unit under ObjBase";
-    ++found->second;
+    int* found = PlacesOf(&unit.Object());
+    if (found == nullptr) return CellName(cell) + " holds an object that is no unit under ObjBase";
+    ++*found;
     const std::string holds = CellName(cell) + " holds " + unit.baseData->Name;
     if (unit.SceneItemData() != &cell) return holds + ", whose cell link names another cell";
     if (!unit.Object().ActiveSelf()) return holds + ", which is hidden";
@@ -158,20 +173,23 @@ std::string MonkeyInvariants::CheckFlyingObjects() {
         const void* pool = &ObjectPool::earnUIs;
         if (const auto* projectile = child->GetComponent<PersonAttItem>()) {
             const auto list = ObjectPool::PersonAttItemkeyValue.find(projectile->Name);
-            if (list == ObjectPool::PersonAttItemkeyValue.end())
+            if (list == ObjectPool::PersonAttItemkeyValue.end()) {
                 return "projectile " + projectile->Name + " has no pool list";
+            }
             pool = &list->second;
         }
         Demand& demand = flyingDemand_[pool];
         if (demand.name.empty()) demand.name = child->Name();
         ++demand.made;
-        places_[child.get()] = 0;
+        places_.emplace_back(child.get(), 0);
     }
+    std::sort(places_.begin(), places_.end(), ByObject);
     const auto rest = [this](const platform::SceneObject& object, const void* pool) -> std::string {
-        const auto found = places_.find(&object);
-        if (found == places_.end())
+        int* found = PlacesOf(&object);
+        if (found == nullptr) {
             return "a pool of ItemBase holds " + object.Name() + ", which is not under ItemBase";
-        if (++found->second > 1) return object.Name() + " rests in its pool twice";
+        }
+        if (++*found > 1) return object.Name() + " rests in its pool twice";
         if (object.ActiveSelf()) return "a resting " + object.Name() + " is active";
         NoteResting(object, flyingDemand_[pool]);
         return {};
@@ -217,8 +235,10 @@ std::string MonkeyInvariants::CheckBattleScreen() {
 }
 
 void MonkeyInvariants::NoteResting(const platform::SceneObject& object, Demand& demand) {
-    restingNow_.insert(&object);
-    if (restingBefore_.contains(&object)) demand.keptResting = true;
+    restingNow_.push_back(&object);
+    if (std::binary_search(restingBefore_.begin(), restingBefore_.end(), &object, std::less<>())) {
+        demand.keptResting = true;
+    }
 }
 
 // Requests take the longest-resting object first, so a new one made in a frame in which an

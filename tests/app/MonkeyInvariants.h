@@ -2,7 +2,8 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class SceneObject;
@@ -17,6 +18,9 @@ class SceneNowItemData;
 // at once as it ever will).
 class MonkeyInvariants {
 public:
+    // A unit, projectile or label object and the number of places it was found in.
+    using Place = std::pair<const platform::SceneObject*, int>;
+
     // The first rule the running game breaks now, or empty. Call once per frame.
     std::string Check();
     // Objects the pools have made so far: units, projectiles and labels.
@@ -42,16 +46,18 @@ private:
     static std::string CheckCoins();
     static std::string CheckBattleScreen();
     static std::string CheckBoardLock();
+    int* PlacesOf(const platform::SceneObject* object);
     void NoteResting(const platform::SceneObject& object, Demand& demand);
     // No pool made a new object while an older one went on resting.
     static std::string CheckDemand(DemandByKey& demand);
 
-    // Where each unit object was found in this frame's walk.
-    std::unordered_map<const platform::SceneObject*, int> places_;
+    // The objects of this frame's walk, in address order, and where each was found.
+    std::vector<Place> places_;
     // Keyed by the unit's catalogue record, the projectile's resting list, the label pool.
     DemandByKey unitDemand_;
     DemandByKey flyingDemand_;
-    std::unordered_set<const platform::SceneObject*> restingNow_;
-    std::unordered_set<const platform::SceneObject*> restingBefore_;
+    // The resting objects of this frame and, in address order, of the frame before.
+    std::vector<const platform::SceneObject*> restingNow_;
+    std::vector<const platform::SceneObject*> restingBefore_;
     int framesWithoutBattle_ = 0;
 };

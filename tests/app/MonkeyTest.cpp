@@ -127,8 +127,9 @@ TEST_F(MonkeyTest, RandomPlayKeepsEveryUnitInOnePlaceTheSaveInStepAndThePoolsBou
     const MonkeyReport report = Run(seed, frames);
     std::cout << "monkey seed " << seed << ": " << report << "\n";
     EXPECT_EQ(report.broken, "") << "seed " << seed << ", frame " << report.frames;
-    EXPECT_GT(report.battles, 0);
+    // A run of the default length or longer has also played through the tutorial to every screen.
     if (frames >= kShortRunFrames) {
+        EXPECT_GT(report.battles, 1);
         EXPECT_EQ(report.screensSeenCount, kScreens.size()) << "the monkey missed screens";
     }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ads/AdvertisementData.h"
 #include "app/ComponentTypes.h"
@@ -53,7 +54,7 @@ std::string FirstLayouts(const std::string& layouts) {
 void ExpectEveryMutationLoadsOrNamesFileAndField(const std::string& text, std::string_view resourcePath,
                                                  const std::function<void(std::string_view)>& load) {
     const std::string named = std::string(resourcePath) + ": ";
-    hostile::ForEachMutation(text, 16, [&](const hostile::Mutation& m) {
+    hostile::ForEachMutation(text, 16, true, [&](const hostile::Mutation& m) {
         const std::string outcome = Outcome([&] { load(m.text); });
         if (outcome == "ok") {
             EXPECT_FALSE(m.wrongType) << resourcePath << ", " << m.what << ": loaded";
@@ -177,11 +178,13 @@ protected:
 }  // namespace
 
 TEST_F(TemplatesHostileTest, EveryMutationOfAShippedTemplateIsMadeOrRefusedNamingTheFile) {
+    // One loader reads them all, so the 10 MB string goes into the first template only.
+    bool withHugeString = true;
     for (const char* path : {"Prefabs/Obj/Person/_PersonBase", "Prefabs/Obj/Person/Rookie", "Prefabs/Obj/PersonAttItem/Bullet",
                              "Prefabs/UI/ComUI", "Prefabs/Scene/Start"}) {
         const std::string shipped = ShippedText(std::string(path) + ".json");
         ASSERT_EQ(Instantiate(path, shipped), "ok") << path;
-        hostile::ForEachMutation(shipped, 12, [&](const hostile::Mutation& m) {
+        hostile::ForEachMutation(shipped, 12, std::exchange(withHugeString, false), [&](const hostile::Mutation& m) {
             const std::string outcome = Instantiate(path, m.text);
             if (outcome != "ok") {
                 EXPECT_EQ(outcome.rfind(std::string(path) + ": ", 0), 0u) << m.what << ": " << outcome.substr(0, 300);

@@ -78,7 +78,8 @@ std::string DeepArray(size_t depth) { return std::string(depth, '[') + std::stri
 
 std::string HugeString() { return "\"" + std::string(10 * 1024 * 1024, 'A') + "\""; }
 
-void ForEachMutation(const std::string& text, size_t maxLeaves, const std::function<void(const Mutation&)>& check) {
+void ForEachMutation(const std::string& text, size_t maxLeaves, bool withHugeString,
+                     const std::function<void(const Mutation&)>& check) {
     check({"empty", "", "", false});
     check({"cut after its first byte", text.substr(0, 1), "", false});
     check({"cut in half", text.substr(0, text.size() / 2), "", false});
@@ -104,7 +105,7 @@ void ForEachMutation(const std::string& text, size_t maxLeaves, const std::funct
             const std::string markedText = marked.dump();
             const std::string quoted = std::string("\"") + kMarker + "\"";
             check({where + " nested 100000 deep", SpliceAt(markedText, quoted, DeepArray(100000)), leaf.field, false});
-            if (i == 0) check({where + " as a 10 MB string", SpliceAt(markedText, quoted, HugeString()), leaf.field, false});
+            if (i == 0 && withHugeString) check({where + " as a 10 MB string", SpliceAt(markedText, quoted, HugeString()), leaf.field, false});
         }
         const json::json_pointer parent = leaf.pointer.parent_pointer();
         if (!leaf.pointer.empty() && root.at(parent).is_object()) {

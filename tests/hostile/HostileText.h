@@ -25,7 +25,9 @@ std::string HugeString();
 
 // Calls `check` with truncations of the JSON `text`, a wrong root, and then, for at most `maxLeaves`
 // leaves spread over the document, each one removed or replaced by a wrong type or an extreme
-// number, and a few by a deep nesting or a huge string. One text at a time: huge ones are not kept.
-void ForEachMutation(const std::string& text, size_t maxLeaves, const std::function<void(const Mutation&)>& check);
+// number, a few by a deep nesting and, `withHugeString`, the first by a 10 MB string. One text at a
+// time: huge ones are not kept.
+void ForEachMutation(const std::string& text, size_t maxLeaves, bool withHugeString,
+                     const std::function<void(const Mutation&)>& check);
 
 }  // namespace hostile

@@ -131,7 +131,8 @@ std::string BalanceReport::Markdown(const PDItemData& catalogue, const BalanceRe
         for (const std::string& rule : before.broken) page += "- " + rule + "\n";
         page += "\n";
     }
-    page += "Kinds: armies of equal worth built of soldiers only, dinosaurs only, or half of each, against the same levels, won " +
+    page += "Kinds: armies of equal worth built of soldiers only, dinosaurs only, or half of each, sent against every seventh "
+            "level at 0.5 to 2 times the worth the steady player had there, won " +
             std::to_string(kinds.soldiers) + ", " + std::to_string(kinds.dinosaurs) + " and " + std::to_string(kinds.mixed) +
             " of " + std::to_string(kinds.battles) + " battles.\n\n";
     page += broken.empty() ? "Every rule of the curve holds.\n\n" : "Broken rules:\n\n";

@@ -20,9 +20,9 @@ public:
         // Steady players of seeds 1, 2, ... that every level is measured against.
         int players = 6;
         // The share of the strongest passable worth that a level gets: a level meant for the
-        // first try needs more room than one that leaves tries to spare.
+        // first try needs more room than one that leaves tries to spare (a third of it).
         double margin = 0.9;
-        double spareMargin = 0.93;
+        double spareMargin = (1.0 + 2.0 * 0.9) / 3.0;
     };
 
     LevelCalibrator(BattleSimulator& simulator, Plan plan) : simulator_(simulator), plan_(plan) {}

@@ -27,7 +27,7 @@ FIRST_EARN = {"Person": 0.9, "Dinosaur": 1.35}
 # little more than its two halves (x2.1, not x2), so that merging pays, but not so much more
 # that an army of one kind, which merges furthest, always beats one of both.
 FIRST_HP = 100
-FIRST_ATK = 23
+FIRST_ATK = 22
 STAT_GROWTH = 2.1
 # A dinosaur has these times the soldier's values: it must walk into fire and it misses a
 # target that has moved out of reach.
