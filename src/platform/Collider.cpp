@@ -40,9 +40,19 @@ bool ClipToSlab(float origin, float direction, float low, float high, float& ent
 
 }  // namespace
 
-Collider::Collider() { Physics::Colliders().push_back(this); }
+template <typename Compute>
+Bounds Collider::CachedBounds(glm::vec3 center, glm::vec3 size, Compute compute) const {
+    const uint64_t version = Object().WorldVersion();
+    BoundsCache& cache = boundsCache_;
+    if (version != cache.worldVersion || center != cache.center || size != cache.size) {
+        cache = {version, center, size, compute()};
+    }
+    return cache.bounds;
+}
 
-Collider::~Collider() { std::erase(Physics::Colliders(), this); }
+Collider::Collider() { Physics::Add(*this); }
+
+Collider::~Collider() { Physics::Remove(*this); }
 
 void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = PathOf(*this, context, kTypeName);
@@ -52,9 +62,11 @@ void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& co
 }
 
 Bounds SphereCollider::WorldBounds() const {
-    const SceneObject& object = Object();
-    const glm::vec3 scale = glm::abs(object.LossyScale());
-    return {glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f)), radius * std::max({scale.x, scale.y, scale.z})};
+    return CachedBounds(center, glm::vec3(radius), [this]() -> Bounds {
+        const SceneObject& object = Object();
+        const glm::vec3 scale = glm::abs(object.LossyScale());
+        return {glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f)), radius * std::max({scale.x, scale.y, scale.z})};
+    });
 }
 
 std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
@@ -78,17 +90,19 @@ void BoxCollider::Configure(const nlohmann::json& fields, TemplateContext& conte
 
 // The box's half diagonal stretched by at most the Frobenius norm of the object's turn and scale.
 Bounds BoxCollider::WorldBounds() const {
-    const glm::mat4& toWorld = Object().LocalToWorld();
-    const glm::mat3 linear(toWorld);
-    const float stretch = std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
-    return {glm::vec3(toWorld * glm::vec4(center, 1.0f)), 0.5f * glm::length(size) * stretch};
+    return CachedBounds(center, size, [this]() -> Bounds {
+        const glm::mat4& toWorld = Object().LocalToWorld();
+        const glm::mat3 linear(toWorld);
+        const float stretch = std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
+        return {glm::vec3(toWorld * glm::vec4(center, 1.0f)), 0.5f * glm::length(size) * stretch};
+    });
 }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
-    const glm::mat4 toWorld = Object().LocalToWorld();
+    const glm::mat4& toWorld = Object().LocalToWorld();
     if (std::abs(glm::determinant(glm::mat3(toWorld))) < 1e-12f) return std::nullopt;
     // The transform is affine, so distances along the local ray equal those along the world ray.
-    const glm::mat4 toLocal = glm::inverse(toWorld);
+    const glm::mat4& toLocal = Object().WorldToLocal();
     const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f));
     const glm::vec3 direction = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
     const glm::vec3 low = center - size * 0.5f;

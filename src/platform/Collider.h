@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/Camera.h"
@@ -25,6 +26,21 @@ public:
     virtual std::optional<float> Intersect(const Ray& ray) const = 0;
     // A sphere in the world around the whole shape: what lies outside it cannot be hit.
     virtual Bounds WorldBounds() const = 0;
+
+protected:
+    // The bounds worked out last, while the object's transform and the shape's `center` and
+    // `size` are what they were then; else `compute`'s, kept. Every ray asks for them.
+    template <typename Compute>
+    Bounds CachedBounds(glm::vec3 center, glm::vec3 size, Compute compute) const;
+
+private:
+    struct BoundsCache {
+        uint64_t worldVersion = 0;
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};
+        Bounds bounds{};
+    };
+    mutable BoundsCache boundsCache_;
 };
 
 // A sphere around `center` (local), its radius scaled by the largest axis of the object's scale.

@@ -15,16 +15,13 @@ std::unique_ptr<Engine>& CurrentEngine() {
     return current;
 }
 
-void CollectActive(SceneObject& object, std::vector<Component*>& out, std::vector<uint64_t>& ids) {
+void CollectActive(SceneObject& object, std::vector<Component*>& out) {
     if (!object.ActiveSelf() || !object.HasSteps()) return;
     for (const auto& component : object.Components()) {
-        if (component->Enabled() && component->HasOwnUpdate()) {
-            out.push_back(component.get());
-            ids.push_back(component->Id());
-        }
+        if (component->HasOwnUpdate()) out.push_back(component.get());
     }
     for (const auto& child : object.Children()) {
-        CollectActive(*child, out, ids);
+        CollectActive(*child, out);
     }
 }
 
@@ -64,13 +61,28 @@ void Engine::Step(float unscaledSeconds) {
 }
 
 void Engine::UpdateComponents() {
-    updateList_.clear();
-    updateIds_.clear();
-    if (SceneObject::StructureCount() != stepsCheckedAt_) {
+    const bool refreshed = SceneObject::StructureCount() != stepsCheckedAt_;
+    if (refreshed) {
         root_->RefreshSteps();
         stepsCheckedAt_ = SceneObject::StructureCount();
     }
-    CollectActive(*root_, updateList_, updateIds_);
+    if (refreshed || walked_.structure != SceneObject::StructureCount() ||
+        walked_.activations != SceneObject::ActivationCount() || walked_.deaths != ComponentsDestroyed()) {
+        walked_.components.clear();
+        CollectActive(*root_, walked_.components);
+        walked_.structure = SceneObject::StructureCount();
+        walked_.activations = SceneObject::ActivationCount();
+        walked_.deaths = ComponentsDestroyed();
+    }
+    // Which are due is settled before the first runs, as a walk of the tree would settle it.
+    updateList_.clear();
+    updateIds_.clear();
+    for (Component* component : walked_.components) {
+        if (component->Enabled() && component->HasOwnUpdate()) {
+            updateList_.push_back(component);
+            updateIds_.push_back(component->Id());
+        }
+    }
     const uint64_t activations = SceneObject::ActivationCount();
     const uint64_t deaths = ComponentsDestroyed();
     for (size_t i = 0; i < updateList_.size(); ++i) {

@@ -48,8 +48,18 @@ private:
     Tweener tweens_;
     PointerInput pointer_;
     std::unique_ptr<SceneObject> root_;
+    // What the update walk found: components with a step of their own on active objects, in
+    // tree order, kept while no object is added, moved, switched on or off and none dies.
+    struct Walked {
+        std::vector<Component*> components;
+        uint64_t structure = ~uint64_t{0};
+        uint64_t activations = 0;
+        uint64_t deaths = 0;
+    };
+
     std::vector<uint64_t> updateIds_;
     std::vector<Component*> updateList_;
+    Walked walked_;
     // The scene's structure when the branches with per-frame steps were last worked out.
     uint64_t stepsCheckedAt_ = ~uint64_t{0};  // none yet
 };

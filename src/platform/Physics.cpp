@@ -55,6 +55,13 @@ std::vector<Collider*>& Physics::Colliders() {
     return *colliders;
 }
 
+void Physics::Add(Collider& collider) {
+    Colliders().push_back(&collider);
+    Near().reserve(Colliders().capacity());
+}
+
+void Physics::Remove(Collider& collider) { std::erase(Colliders(), &collider); }
+
 uint64_t Physics::RaysCast() { return RayCount(); }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, ColliderFilter accept) {

@@ -60,6 +60,10 @@ public:
 private:
     friend class Collider;
     static std::vector<Collider*>& Colliders();
+    // A collider takes part from its making to its end; making one also makes room for it in
+    // CollidersNear's answer, so that no query has to grow it.
+    static void Add(Collider& collider);
+    static void Remove(Collider& collider);
 };
 
 }  // namespace platform

@@ -138,6 +138,7 @@ void SceneObject::SetSiblingIndex(size_t index) {
     std::unique_ptr<SceneObject> self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    ++structureCount;
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -158,6 +159,7 @@ void SceneObject::MarkWorldStale() {
 }
 
 void SceneObject::UpdateWorld() const {
+    ++worldVersion_;
     // Translation times rotation times scale, written out: the products with identity
     // matrices add only zeros.
     glm::mat4 local = glm::mat4_cast(localRotation_);
@@ -177,8 +179,17 @@ void SceneObject::UpdateWorld() const {
     worldStale_ = false;
 }
 
+const glm::mat4& SceneObject::WorldToLocal() const {
+    const uint64_t version = WorldVersion();
+    if (inverseVersion_ != version) {
+        worldInverse_ = glm::inverse(world_);
+        inverseVersion_ = version;
+    }
+    return worldInverse_;
+}
+
 void SceneObject::SetPosition(glm::vec3 world) {
-    SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f)) : world);
+    SetLocalPosition(parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
 void SceneObject::SetRotation(glm::quat world) {

@@ -93,6 +93,14 @@ public:
         if (worldStale_) UpdateWorld();
         return worldScale_;
     }
+    // The inverse of LocalToWorld, kept while the transform stays as it is.
+    const glm::mat4& WorldToLocal() const;
+    // Changes each time the world transform is worked out anew: what was derived from it at
+    // an equal count still holds.
+    uint64_t WorldVersion() const {
+        if (worldStale_) UpdateWorld();
+        return worldVersion_;
+    }
     glm::vec3 Forward() const;  // +z of the object in the world
     glm::vec3 Right() const;    // +x
     glm::vec3 Up() const;       // +y
@@ -133,7 +141,8 @@ public:
     // Grows whenever any object's active flag changes: a pass that saw the same value before
     // and after knows that no object was switched on or off in between.
     static uint64_t ActivationCount() { return activationCount_; }
-    // Grows whenever an object or a component is added or an object is taken out of its parent.
+    // Grows whenever an object or a component is added, or an object is taken out of its
+    // parent or moved among its siblings.
     static uint64_t StructureCount();
     // Whether this object or a descendant carries a component with a per-frame step, as of
     // the last RefreshSteps; the engine walks only such branches.
@@ -170,6 +179,9 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    mutable uint64_t worldVersion_ = 0;
+    mutable uint64_t inverseVersion_ = 0;
+    mutable glm::mat4 worldInverse_{1.0f};
     mutable uint64_t activeCheckedAt_ = 0;
     mutable bool activeInHierarchy_ = false;
     bool hasSteps_ = true;

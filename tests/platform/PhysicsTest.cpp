@@ -165,3 +165,16 @@ TEST_F(PhysicsTest, CountsEveryRayCast) {
     Physics::Raycast(platform::Ray{{0, 0, 0}, {0, 0, 1}}, 1.0f, Layers::AllLayers, hit);
     EXPECT_EQ(Physics::RaysCast() - before, 3u) << "hits and misses alike";
 }
+
+TEST_F(PhysicsTest, CollidersNearGivesTheNearOnesInPlaceThatNeverHasToGrow) {
+    constexpr int kBalls = 40;
+    for (int i = 0; i < kBalls; ++i) Sphere("Ball" + std::to_string(i), {static_cast<float>(i), 0, 0}, 0.25f);
+    const auto one = Physics::CollidersNear({0, 0, 0}, 0.5f, Layers::AllLayers);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one.front()->Object().Name(), "Ball0");
+    platform::Collider* const* storage = one.data();
+    // A battle's crowding peak comes in the middle of it, where growing would allocate.
+    const auto all = Physics::CollidersNear({20, 0, 0}, 100.0f, Layers::AllLayers);
+    EXPECT_EQ(all.size(), static_cast<size_t>(kBalls));
+    EXPECT_EQ(all.data(), storage) << "the answer moved: room for every collider was not made when they were";
+}

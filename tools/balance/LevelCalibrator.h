@@ -18,7 +18,7 @@ public:
         int riseUntil = 50;
         double peakTries = 2.5;
         // Steady players of seeds 1, 2, ... that every level is measured against.
-        int players = 6;
+        int players = 9;
         // The share of the strongest passable worth that a level gets: a level meant for the
         // first try needs more room than one that leaves tries to spare (a third of it).
         double margin = 0.9;
