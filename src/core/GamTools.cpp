@@ -191,6 +191,11 @@ bool GamTools::SetCoin(int v) {
     return true;
 }
 
+int32_t GamTools::CoinSum(int64_t coins) {
+    return static_cast<int32_t>(std::clamp<int64_t>(coins, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 int GamTools::ShopPersonCoin() { return PriceAt(ShopPersonIndexKey); }
 
 void GamTools::AddShopPersonCoin(int n) { AdvancePriceIndex(ShopPersonIndexKey, n); }

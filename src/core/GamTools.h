@@ -81,6 +81,8 @@ public:
     static int GetTextCoin();
     // Adds `v` unless the coins would fall below zero or past the 32-bit range.
     static bool SetCoin(int v);
+    // A sum of coins held within the 32-bit range: huge catalogue or level values stop there.
+    static int32_t CoinSum(int64_t coins);
     // The current price of a soldier; Add advances its price index by `n` and notifies.
     static int ShopPersonCoin();
     static void AddShopPersonCoin(int n);

@@ -52,7 +52,8 @@ void TurntableUI::Open() {
     Die->SetActive(!isWin);
     Win->SetActive(isWin);
     // The level is raised only after the wheel has opened: this is the level just played.
-    earningsCoin = (isWin ? LevelReward(GamTools::Level()) : 0) + VellSceneManager::Instance().coinEARN;
+    earningsCoin = GamTools::CoinSum(int64_t{isWin ? LevelReward(GamTools::Level()) : 0} +
+                                    VellSceneManager::Instance().coinEARN);
     Object().SetActive(true);
     isPlay = true;
     StartCoroutine("WaitClose", WaitClose());
@@ -63,7 +64,7 @@ void TurntableUI::Close() {
     // pay again nor lay the board out a second time.
     if (!Object().ActiveSelf()) return;
     StopCoroutine("WaitClose");
-    GamTools::SetCoin(coinBase * earningsCoin);
+    GamTools::SetCoin(GamTools::CoinSum(int64_t{coinBase} * earningsCoin));
     isPlay = false;
     Object().SetActive(false);
     GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
@@ -88,7 +89,7 @@ void TurntableUI::SetCoinText() {
     float angle = std::fmod(Arr->EulerAngles().z, 360.0f);
     if (angle < 0.0f) angle += 360.0f;
     coinBase = SectorMultiplier(angle);
-    coinText->text = std::to_string(coinBase * earningsCoin);
+    coinText->text = std::to_string(GamTools::CoinSum(int64_t{coinBase} * earningsCoin));
 }
 
 void TurntableUI::OnAdsBut() {

@@ -187,3 +187,14 @@ TEST_F(TurntableUITest, TheCloseButtonPaysOnceAtX1EvenAfterTheArrowStoppedOnX5) 
     EXPECT_EQ(GamTools::Coin(), 130);
     EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("TurntableUI"));
 }
+
+TEST_F(TurntableUITest, EarningsNearTheCoinLimitPayTheLimitInsteadOfOverflowing) {
+    Boot(2);
+    TurntableUI& wheel = OpenWheel(true, std::numeric_limits<int32_t>::max() - 1);
+    EXPECT_EQ(wheel.earningsCoin, std::numeric_limits<int32_t>::max());
+    while (wheel.coinBase != 5) Advance(1);
+    EXPECT_EQ(wheel.coinText->text, std::to_string(std::numeric_limits<int32_t>::max()));
+    AdvanceSeconds(2.0f);
+    Click("TurntableUI/CloseBut");
+    EXPECT_EQ(GamTools::Coin(), std::numeric_limits<int32_t>::max());
+}
