@@ -55,6 +55,11 @@ Army KindMatchup::Build(Style style, int value) const {
     return army;
 }
 
+bool KindMatchup::MixedWinsClearly(const Tally& tally) {
+    const int best = std::max(tally.soldiers, tally.dinosaurs);
+    return tally.mixed > best && tally.mixed * 10 >= best * 11;
+}
+
 void KindMatchup::Play(int level, const std::vector<int>& values, Tally& tally) {
     for (const int value : values) {
         tally.soldiers += simulator_.Fight(Build(Style::Soldiers, value), level).won ? 1 : 0;

@@ -18,6 +18,10 @@ public:
 
     explicit KindMatchup(BattleSimulator& simulator) : simulator_(simulator) {}
 
+    // True when the mixed army won at least a tenth more battles than the better kind alone:
+    // a lead of one or two battles is the luck of the sample, not a design a player feels.
+    static bool MixedWinsClearly(const Tally& tally);
+
     // The army of that style worth `value` first-level units: the fewest units that add up to
     // it, at most 15, strongest first; dinosaurs from the front row, soldiers from the back.
     Army Build(Style style, int value) const;

@@ -102,7 +102,9 @@ platform::Sequence CombatBase::IeAtt() {
 }
 
 void CombatBase::Harm(bool ish) {
-    if (ish && MainStandby->IsPlayer()) VellSceneManager::Instance().coinEARN += EARN;
+    if (!ish || !MainStandby->IsPlayer()) return;
+    int& earned = VellSceneManager::Instance().coinEARN;
+    earned = GamTools::CoinSum(int64_t{earned} + EARN);
 }
 
 bool CombatBase::UnderAtt(int atk, int Earn) {

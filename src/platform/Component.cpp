@@ -19,12 +19,15 @@ uint64_t NextComponentId() {
 }
 
 uint64_t destroyedCount = 0;
+uint64_t enabledChanges = 0;
 
 }  // namespace
 
 bool ComponentAlive(uint64_t id) { return LiveComponents().count(id) != 0; }
 
 uint64_t ComponentsDestroyed() { return destroyedCount; }
+
+uint64_t EnabledChanges() { return enabledChanges; }
 
 Component::Component() : id_(NextComponentId()) { LiveComponents().insert(id_); }
 
@@ -35,6 +38,12 @@ Component::~Component() {
         engine->DelayedCalls().CancelAll(id_);
         engine->Sequences().StopAll(id_);
     }
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    ++enabledChanges;
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ != nullptr && object_->ActiveInHierarchy(); }

@@ -25,7 +25,7 @@ public:
 
     SceneObject& Object() const { return *object_; }
     bool Enabled() const { return enabled_; }
-    void SetEnabled(bool on) { enabled_ = on; }
+    void SetEnabled(bool on);
     // Enabled and on an object active in the hierarchy.
     bool IsActiveAndEnabled() const;
     uint64_t Id() const { return id_; }
@@ -74,6 +74,9 @@ private:
 
 // True while the component with this id exists.
 bool ComponentAlive(uint64_t id);
+// How many times a component was switched on or off so far: queries that keep what they
+// found while it stays the same read it.
+uint64_t EnabledChanges();
 // How many components have been destroyed so far: a pass that sees the same count before
 // and after knows that every component it holds still exists.
 uint64_t ComponentsDestroyed();

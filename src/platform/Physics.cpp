@@ -1,5 +1,7 @@
 #include "platform/Physics.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,42 @@ std::vector<Collider*>& Near() {
     return near;
 }
 
+uint64_t& ColliderSetChanges() {
+    static uint64_t changes = 0;
+    return changes;
+}
+
+// What decides whether a collider takes part: while none of it changes, neither does the answer.
+struct SceneState {
+    uint64_t colliders;
+    uint64_t activations;
+    uint64_t enabling;
+    uint64_t layers;
+    bool operator==(const SceneState&) const = default;
+};
+
+SceneState Now() {
+    return {ColliderSetChanges(), SceneObject::ActivationCount(), EnabledChanges(), SceneObject::LayerChanges()};
+}
+
+// The colliders on one layer mask that take part, in the order they were made, as last found.
+struct TakingList {
+    int layerMask = 0;
+    std::optional<SceneState> foundAt;
+    std::vector<Collider*> colliders;
+};
+
+// A battle asks with three masks (each side's layer, and every layer but IgnoreRaycast).
+std::array<TakingList, 4>& TakingLists() {
+    static std::array<TakingList, 4> lists;
+    return lists;
+}
+
+size_t& NextTakingList() {
+    static size_t next = 0;
+    return next;
+}
+
 }  // namespace
 
 std::vector<Collider*>& Physics::Colliders() {
@@ -57,10 +95,34 @@ std::vector<Collider*>& Physics::Colliders() {
 
 void Physics::Add(Collider& collider) {
     Colliders().push_back(&collider);
+    ++ColliderSetChanges();
     Near().reserve(Colliders().capacity());
+    for (TakingList& list : TakingLists()) list.colliders.reserve(Colliders().capacity());
 }
 
-void Physics::Remove(Collider& collider) { std::erase(Colliders(), &collider); }
+void Physics::Remove(Collider& collider) {
+    std::erase(Colliders(), &collider);
+    ++ColliderSetChanges();
+}
+
+const std::vector<Collider*>& Physics::Taking(int layerMask) {
+    auto& lists = TakingLists();
+    auto list = std::find_if(lists.begin(), lists.end(), [&](const TakingList& l) { return l.foundAt && l.layerMask == layerMask; });
+    if (list == lists.end()) {
+        list = lists.begin() + static_cast<std::ptrdiff_t>(NextTakingList()++ % lists.size());
+        list->foundAt.reset();
+    }
+    const SceneState now = Now();
+    if (list->foundAt != now) {
+        list->layerMask = layerMask;
+        list->colliders.clear();
+        for (Collider* collider : Colliders()) {
+            if (Takes(*collider, layerMask)) list->colliders.push_back(collider);
+        }
+        list->foundAt = now;
+    }
+    return list->colliders;
+}
 
 uint64_t Physics::RaysCast() { return RayCount(); }
 
@@ -75,8 +137,7 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
 std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
     std::vector<Collider*>& near = Near();
     near.clear();
-    for (Collider* collider : Colliders()) {
-        if (!Takes(*collider, layerMask)) continue;
+    for (Collider* collider : Taking(layerMask)) {
         const Bounds bounds = collider->WorldBounds();
         // A hit within reach lies on the shape, so its centre is at most reach + radius away;
         // the margin covers rounding.

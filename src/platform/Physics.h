@@ -64,6 +64,8 @@ private:
     // CollidersNear's answer, so that no query has to grow it.
     static void Add(Collider& collider);
     static void Remove(Collider& collider);
+    // The colliders on `layerMask` that take part now, in the order they were made.
+    static const std::vector<Collider*>& Taking(int layerMask);
 };
 
 }  // namespace platform

@@ -27,7 +27,12 @@ public:
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer_ != layer) ++layerChanges_;
+        layer_ = layer;
+    }
+    // Grows whenever an object changes its layer.
+    static uint64_t LayerChanges() { return layerChanges_; }
 
     // Own flag, and whether this object and every ancestor are active.
     bool ActiveSelf() const { return active_; }
@@ -163,6 +168,7 @@ private:
 
     // Starts at 1 so that an object that never checked its activity has a stale answer.
     static inline uint64_t activationCount_ = 1;
+    static inline uint64_t layerChanges_ = 0;
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -57,7 +57,7 @@ TEST_F(BattleSimulatorTest, TheFirstBattleIsWonAndPaysItsBites) {
     const BattleOutcome outcome = simulator.Fight(simulator.NewGameArmy(), 1);
     EXPECT_TRUE(outcome.decided);
     EXPECT_TRUE(outcome.won);
-    EXPECT_EQ(outcome.earned, 3);
+    EXPECT_EQ(outcome.earned, 4);
 }
 
 }  // namespace

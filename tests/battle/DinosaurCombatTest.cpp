@@ -1,3 +1,4 @@
+#include <limits>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -282,3 +283,14 @@ TEST_F(DinosaurCombatTest, KeepsItsSensorHiddenAndSilentUnlessShown) {
 }
 
 }  // namespace
+
+TEST_F(DinosaurCombatTest, EarningsNearTheCoinLimitStopThereInsteadOfOverflowing) {
+    StartBoard();
+    ItemStandby& striker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
+    ItemStandby& target = Spawn("Y", false, {0.0f, 0.0f, 0.3f});
+    Dino(striker).SetAttAim(target);
+    VellSceneManager::Instance().coinEARN = std::numeric_limits<int32_t>::max() - 1;
+    RunFor(1.2f);
+    EXPECT_EQ(target.combatBase->HP, kTargetHP - kStrikerATK);
+    EXPECT_EQ(VellSceneManager::Instance().coinEARN, std::numeric_limits<int32_t>::max());
+}

@@ -178,3 +178,37 @@ TEST_F(PhysicsTest, CollidersNearGivesTheNearOnesInPlaceThatNeverHasToGrow) {
     EXPECT_EQ(all.size(), static_cast<size_t>(kBalls));
     EXPECT_EQ(all.data(), storage) << "the answer moved: room for every collider was not made when they were";
 }
+
+TEST_F(PhysicsTest, ShapesFollowTheirObjectsParentAndFieldsFromRayToRay) {
+    SceneObject& holder = Place("Holder", {0, 0, 2});
+    SceneObject& ball = holder.CreateChild("Ball");
+    SphereCollider& sphere = ball.AddComponent<SphereCollider>();
+    const auto distance = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, Layers::AllLayers, hit) ? hit.distance : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(distance(), 1.5f);
+    holder.SetLocalPosition({0, 0, 5});
+    EXPECT_FLOAT_EQ(distance(), 4.5f) << "the parent moved";
+    sphere.radius = 1.0f;
+    EXPECT_FLOAT_EQ(distance(), 4.0f) << "the radius grew";
+    sphere.center = {0, 0, -2};
+    EXPECT_FLOAT_EQ(distance(), 2.0f) << "the centre moved";
+}
+
+TEST_F(PhysicsTest, CollidersNearSeesEverySwitchBetweenQueries) {
+    SphereCollider& sphere = Sphere("Ball", {0, 0, 1}, 0.5f, Layers::Item);
+    const auto count = [] { return Physics::CollidersNear({0, 0, 0}, 2.0f, Layers::Mask(Layers::Item)).size(); };
+    ASSERT_EQ(count(), 1u);
+    sphere.SetEnabled(false);
+    EXPECT_EQ(count(), 0u) << "disabled";
+    sphere.SetEnabled(true);
+    sphere.Object().SetActive(false);
+    EXPECT_EQ(count(), 0u) << "its object switched off";
+    sphere.Object().SetActive(true);
+    sphere.Object().SetLayer(Layers::AIItem);
+    EXPECT_EQ(count(), 0u) << "moved to another layer";
+    sphere.Object().SetLayer(Layers::Item);
+    Sphere("Second", {0, 0, -1}, 0.5f, Layers::Item);
+    EXPECT_EQ(count(), 2u) << "a collider made since";
+}

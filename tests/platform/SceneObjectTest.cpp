@@ -2,6 +2,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
@@ -31,6 +33,12 @@ struct Destroyer : platform::Component {
         if (victim != nullptr) victim->Detach();
         victim = nullptr;
     }
+};
+
+// Writes its object's name into a shared log on each update.
+struct NameLogger : platform::Component {
+    std::string* log = nullptr;
+    void Update() override { *log += Object().Name(); }
 };
 
 }  // namespace
@@ -146,4 +154,25 @@ TEST(Component, DelayedCallsDieWithTheirComponent) {
     holder.Detach();
     for (int i = 0; i < 20; ++i) engine.Step(1.0f / 60);
     EXPECT_EQ(calls, 0);
+}
+
+TEST(Component, UpdatesFollowTheTreeAsItIsAtEachFrame) {
+    Engine& engine = Engine::Reset(1);
+    std::string log;
+    for (const char* name : {"A", "B", "C"}) engine.Root().CreateChild(name).AddComponent<NameLogger>().log = &log;
+    SceneObject& a = *engine.Root().Child(0);
+    SceneObject& c = *engine.Root().Child(2);
+    const auto frame = [&] {
+        log.clear();
+        engine.Step(1.0f / 60);
+        return log;
+    };
+    EXPECT_EQ(frame(), "ABC");
+    c.SetSiblingIndex(0);
+    EXPECT_EQ(frame(), "CAB") << "a sibling moved: the order of the tree, not of the last frame";
+    a.GetComponent<NameLogger>()->SetEnabled(false);
+    EXPECT_EQ(frame(), "CB");
+    a.GetComponent<NameLogger>()->SetEnabled(true);
+    c.SetActive(false);
+    EXPECT_EQ(frame(), "AB");
 }

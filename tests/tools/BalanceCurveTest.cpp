@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "app/BattleSimulator.h"
 #include "app/Campaign.h"
 #include "app/KindMatchup.h"
+#include "core/GamTools.h"
 #include "platform/Log.h"
 
 namespace {
@@ -96,5 +98,57 @@ TEST_F(ShippedBalanceTest, ArmiesOfOneWorthCostTheSameWhicheverTheirKinds) {
                 EXPECT_EQ(Campaign::ArmyValue(army), worth) << "worth " << worth;
             }
         }
+    }
+}
+
+TEST(KindMatchupTest, TheMixedArmyMustLeadTheBetterKindByATenth) {
+    const struct {
+        KindMatchup::Tally tally;
+        bool clearly;
+    } cases[] = {
+        {{32, 36, 35, 56}, false},
+        {{32, 36, 37, 56}, false},
+        {{20, 40, 43, 56}, false},
+        {{40, 20, 44, 56}, true},
+        {{0, 0, 1, 56}, true},
+        {{0, 0, 0, 56}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KindMatchup::MixedWinsClearly(c.tally), c.clearly)
+            << "soldiers " << c.tally.soldiers << ", dinosaurs " << c.tally.dinosaurs << ", mixed " << c.tally.mixed;
+    }
+}
+
+// As a player sets them up: the dinosaurs hold the rows nearest the enemy, the soldiers shoot
+// from behind them.
+TEST_F(ShippedBalanceTest, AMixedArmyPutsItsDinosaursInFrontOfItsSoldiers) {
+    KindMatchup matchup(simulator);
+    for (const int worth : {2, 7, 40, 300, 2500, 30000}) {
+        int lastDinosaurRow = -1;
+        int firstSoldierRow = GamTools::CellCount;
+        for (const auto& [cell, name] : matchup.Build(KindMatchup::Style::Mixed, worth)) {
+            const int row = cell / 5;
+            if (GamTools::GetObjEnum(name) == ItemEnum::Dinosaur) lastDinosaurRow = std::max(lastDinosaurRow, row);
+            else firstSoldierRow = std::min(firstSoldierRow, row);
+        }
+        EXPECT_LE(lastDinosaurRow, firstSoldierRow) << "worth " << worth;
+        EXPECT_GE(lastDinosaurRow, 0) << "worth " << worth;
+        EXPECT_LT(firstSoldierRow, GamTools::CellCount) << "worth " << worth;
+    }
+}
+
+// The kinds' roles, felt in a battle: soldiers alone are run over, dinosaurs alone lack the
+// punch, the same worth of both wins.
+TEST_F(ShippedBalanceTest, AMixedArmyWinsWhereEitherKindAloneOfTheSameWorthLoses) {
+    KindMatchup matchup(simulator);
+    const struct {
+        int level;
+        int worth;
+    } cases[] = {{14, 14}, {28, 59}, {35, 117}};
+    for (const auto& c : cases) {
+        const auto wins = [&](KindMatchup::Style style) { return simulator.Fight(matchup.Build(style, c.worth), c.level).won; };
+        EXPECT_TRUE(wins(KindMatchup::Style::Mixed)) << "level " << c.level << ", worth " << c.worth;
+        EXPECT_FALSE(wins(KindMatchup::Style::Soldiers)) << "level " << c.level << ", worth " << c.worth;
+        EXPECT_FALSE(wins(KindMatchup::Style::Dinosaurs)) << "level " << c.level << ", worth " << c.worth;
     }
 }

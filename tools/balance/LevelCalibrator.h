@@ -17,8 +17,10 @@ public:
         int flatUntil = 10;
         int riseUntil = 50;
         double peakTries = 2.5;
-        // Steady players of seeds 1, 2, ... that every level is measured against.
-        int players = 9;
+        // Steady players of seeds 1, 2, ... that every level is measured against. Near the end
+        // their armies part ways (some have the Rex, some not yet): fewer let a level through
+        // that a player of another seed cannot pass.
+        int players = 12;
         // The share of the strongest passable worth that a level gets: a level meant for the
         // first try needs more room than one that leaves tries to spare (a third of it).
         double margin = 0.9;

@@ -96,8 +96,8 @@ int Run(const Options& options) {
     report.ads = PlayRuns(simulator, kMeanWheel, resolved);
     report.kinds = CompareKinds(simulator, report.steady, resolved);
     report.broken = BalanceCurve::Check(report.steady, resolved.levels, static_cast<int>(simulator.Catalogue().Person.size()) - 1);
-    if (report.kinds.mixed <= std::max(report.kinds.soldiers, report.kinds.dinosaurs)) {
-        report.broken.push_back("a mixed army does not win more often than one of a single kind of the same worth");
+    if (!KindMatchup::MixedWinsClearly(report.kinds)) {
+        report.broken.push_back("a mixed army does not win a tenth more often than one of a single kind of the same worth");
     }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     platform::Log::SetEcho(true);

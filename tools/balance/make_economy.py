@@ -22,17 +22,21 @@ PRICE_STEPS = 14
 # A unit of level k (from 0) earns FIRST_EARN * 2^k coins a hit, at least 1: what it earns
 # grows with what it cost, so that even a lost battle pays for part of a stronger army and a
 # level that was lost can be won a few battles later.
-FIRST_EARN = {"Person": 0.9, "Dinosaur": 1.35}
+FIRST_EARN = {"Person": 1.0, "Dinosaur": 1.35}
 # Hit points and attack of the first soldier, and their growth per level. A merge is worth a
 # little more than its two halves (x2.1, not x2), so that merging pays, but not so much more
-# that an army of one kind, which merges furthest, always beats one of both.
-FIRST_HP = 100
-FIRST_ATK = 22
+# that an army of one kind, which merges furthest, always beats one of both. 52 rather than 50:
+# at two figures 50 x 2.1 is 100, and a Private would be no more than two Rookies.
+FIRST_HP = 52
+FIRST_ATK = 35
 STAT_GROWTH = 2.1
-# A dinosaur has these times the soldier's values: it must walk into fire and it misses a
-# target that has moved out of reach.
-DINOSAUR_HP = 2.2
-DINOSAUR_ATK = 1.6
+# A dinosaur has these times the soldier's values. The kinds have opposite roles: the dinosaur
+# walks up and soaks the fire (every enemy aims at the nearest unit), the fragile soldier hits
+# hard from the back row. Alone, soldiers are run over and dinosaurs lack punch; together the
+# front holds while the back deals the damage. The Hatchling must still win the first battle
+# from the back row: 8 x the HP lets it walk up under the Rookie's fire.
+DINOSAUR_HP = 8
+DINOSAUR_ATK = 0.4
 
 ROOT = pathlib.Path(__file__).resolve().parents[2] / "assets"
 
