@@ -22,12 +22,6 @@ namespace {
 
 constexpr std::string_view kArmyField = "--army";
 
-std::string RequiredText(std::string_view resourcePath) {
-    auto text = platform::Resources::ReadText(resourcePath);
-    if (!text) throw platform::DataError(resourcePath, "(file)", "not found under the assets folder");
-    return *text;
-}
-
 // The earnings labels turn to face it; nothing is drawn.
 void AddCamera() {
     platform::SceneObject& camera = platform::Engine::Current().Root().CreateChild("Main Camera");
@@ -58,9 +52,9 @@ int ParseCell(std::string_view cell, const std::string& field) {
 BattleSimulator::BattleSimulator(const std::filesystem::path& assetsDir, uint32_t seed) : seed_(seed) {
     platform::Resources::SetRoot(assetsDir);
     RegisterComponentTypes();
-    catalogue_ = GameData::LoadPDItemData(GameData::PDItemDataPath, RequiredText(GameData::PDItemDataPath));
-    layouts_ = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, RequiredText(GameData::LevelSceneDataPath));
-    economy_ = GameData::LoadSceneData(GameData::SceneDataPath, RequiredText(GameData::SceneDataPath));
+    catalogue_ = GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));
+    layouts_ = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, platform::Resources::RequiredText(GameData::LevelSceneDataPath));
+    economy_ = GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
     GameData::ValidateGameData(catalogue_, layouts_, economy_);
     store_ = std::make_unique<platform::KeyValueStore>(":memory:");
     GamTools::BindStore(store_.get());

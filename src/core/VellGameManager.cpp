@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::string_view kStorePage = "https://play.google.com/store/apps/details?id=";
 
-std::string RequiredText(std::string_view resourcePath) {
-    auto text = platform::Resources::ReadText(resourcePath);
-    if (!text) throw platform::DataError(resourcePath, "(file)", "not found under the assets folder");
-    return *text;
-}
-
 bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~'; }
 
 std::string PercentEncode(std::string_view text) {
@@ -58,12 +52,12 @@ VellGameManager::VellGameManager() {
 }
 
 void VellGameManager::LoadJson() {
-    levelSceneData = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, RequiredText(GameData::LevelSceneDataPath));
-    pDItemData = GameData::LoadPDItemData(GameData::PDItemDataPath, RequiredText(GameData::PDItemDataPath));
+    levelSceneData = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, platform::Resources::RequiredText(GameData::LevelSceneDataPath));
+    pDItemData = GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));
 }
 
 void VellGameManager::LoadSceneData() {
-    sceneData = GameData::LoadSceneData(GameData::SceneDataPath, RequiredText(GameData::SceneDataPath));
+    sceneData = GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
 }
 
 void VellGameManager::ChooseLanguage() {

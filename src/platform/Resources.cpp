@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/JsonReader.h"
+
 namespace platform {
 namespace {
 
@@ -42,6 +44,12 @@ std::optional<std::string> Resources::ReadText(std::string_view resourcePath, st
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string Resources::RequiredText(std::string_view resourcePath) {
+    std::optional<std::string> text = ReadText(resourcePath);
+    if (!text) throw DataError(resourcePath, "(file)", "not found under the assets folder");
+    return std::move(*text);
 }
 
 }  // namespace platform

@@ -18,6 +18,9 @@ public:
     static std::optional<std::filesystem::path> Find(std::string_view resourcePath, std::string_view extension);
     // The whole text of a resource file, or none when it does not exist.
     static std::optional<std::string> ReadText(std::string_view resourcePath, std::string_view extension = ".json");
+    // The whole text of a JSON resource file the game cannot start without; throws DataError
+    // naming it when it does not exist.
+    static std::string RequiredText(std::string_view resourcePath);
 };
 
 }  // namespace platform
