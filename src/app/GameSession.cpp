@@ -17,13 +17,7 @@ namespace {
 
 constexpr std::string_view kStartScene = "Prefabs/Scene/Start";
 
-void ShowSaveNotice(const platform::SaveGuard::Recovery& recovery) {
-    GlobalCanvas& canvas = GlobalCanvas::Instance();
-    if (auto* notice = canvas.FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
-        notice->Show(recovery);
-        canvas.OpenUI("SaveNoticeUI", UILayer::Top);
-    }
-}
+SaveNoticeUI* Notices() { return GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top); }
 
 }  // namespace
 
@@ -55,7 +49,9 @@ GameSession::GameSession(const LaunchOptions& options) {
     if (platform::Templates::Instantiate(kStartScene, platform::Engine::Current().Root()) == nullptr) {
         throw platform::DataError(kStartScene, "(file)", "not found under the assets folder");
     }
-    saveNoticePending_ = store_->LaunchRecovery().has_value();
+    if (const auto& recovery = store_->LaunchRecovery()) {
+        if (SaveNoticeUI* notices = Notices()) notices->Post(SaveNoticeUI::Describe(*recovery));
+    }
 }
 
 GameSession::~GameSession() {
@@ -70,14 +66,14 @@ GameSession::~GameSession() {
     GamTools::BindStore(nullptr);
 }
 
-// The notice waits for the boot's hand-over, so that the first screen, or the tutorial, opens
-// behind it and not over it.
+// Notices wait for the boot's hand-over, so that the first screen, or the tutorial, opens
+// behind them and not over them.
 void GameSession::Step(float seconds) {
     ads_->Update(seconds);
     platform::Engine::Current().Step(seconds);
-    if (saveNoticePending_ && !GlobalCanvas::Instance().IsOpen("BootUI")) {
-        saveNoticePending_ = false;
-        ShowSaveNotice(*store_->LaunchRecovery());
+    if (!noticesReleased_ && !GlobalCanvas::Instance().IsOpen("BootUI")) {
+        noticesReleased_ = true;
+        if (SaveNoticeUI* notices = Notices()) notices->Release();
     }
 }
 

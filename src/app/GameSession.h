@@ -15,7 +15,7 @@ class GameSession {
 public:
     // Starts the game; throws DataError for bad shipped data or settings and StoreError for a
     // save that cannot be opened or that another game on the same data folder holds. A
-    // damaged save that was replaced is announced on a notice screen once the boot is over.
+    // damaged save that was replaced is announced on a notice once the boot is over.
     explicit GameSession(const LaunchOptions& options);
     ~GameSession();
 
@@ -34,6 +34,6 @@ private:
     std::unique_ptr<platform::HouseAdService> ads_;
     std::unique_ptr<platform::HttpRemoteConfig> remoteConfig_;
     std::unique_ptr<platform::FileAnalytics> analytics_;
-    // A damaged save was replaced and the player has not been told yet.
-    bool saveNoticePending_ = false;
+    // The boot is over and queued notices show.
+    bool noticesReleased_ = false;
 };

@@ -6,6 +6,7 @@
 #include "core/VellGameManager.h"
 #include "platform/Button.h"
 #include "platform/Text.h"
+#include "ui/GlobalCanvas.h"
 
 namespace {
 
@@ -63,14 +64,32 @@ void SaveNoticeUI::Close() {
     VellSceneManager::Instance().isRay = false;
     Object().SetActive(false);
     UIBase::Close();
+    ShowNext();
 }
 
-void SaveNoticeUI::Show(const SaveGuard::Recovery& recovery) {
+SaveNoticeUI::Notice SaveNoticeUI::Describe(const SaveGuard::Recovery& recovery) {
     const Words words =
         VellGameManager::Instance().IsChineseLanguage ? ChineseWords(recovery.outcome) : EnglishWords(recovery.outcome);
-    Title->text = words.title;
-    Body->text = words.body;
-    File->text = std::string(words.keptAs) + "\n" + recovery.setAside.filename().string();
+    return {words.title, words.body, std::string(words.keptAs) + "\n" + recovery.setAside.filename().string()};
+}
+
+void SaveNoticeUI::Post(Notice notice) {
+    queued.push_back(std::move(notice));
+    ShowNext();
+}
+
+void SaveNoticeUI::Release() {
+    released = true;
+    ShowNext();
+}
+
+void SaveNoticeUI::ShowNext() {
+    if (!released || queued.empty() || Object().ActiveSelf()) return;
+    Title->text = std::move(queued.front().title);
+    Body->text = std::move(queued.front().body);
+    File->text = std::move(queued.front().detail);
+    queued.pop_front();
+    GlobalCanvas::Instance().OpenUI("SaveNoticeUI", UILayer::Top);
 }
 
 void SaveNoticeUI::OnCloseBut() { Close(); }

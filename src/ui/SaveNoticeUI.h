@@ -1,4 +1,7 @@
 #pragma once
+#include <deque>
+#include <string>
+
 #include "platform/SaveGuard.h"
 #include "ui/UIBase.h"
 
@@ -7,11 +10,19 @@ class Button;
 class Text;
 }  // namespace platform
 
-// Tells the player, once at start, that a damaged save was set aside and what replaced it.
-// The board is locked while it shows.
+// Tells the player, at start, what happened to their progress while the game was away: a
+// damaged save set aside, a payout paid late. Notices queue and show one after another; the
+// board is locked while one shows.
 class SaveNoticeUI : public UIBase {
 public:
     static constexpr const char* kTypeName = "SaveNoticeUI";
+
+    // One notice as the player reads it; labels break only at '\n'.
+    struct Notice {
+        std::string title;
+        std::string body;
+        std::string detail;
+    };
 
     platform::Text* Title = nullptr;
     platform::Text* Body = nullptr;
@@ -21,9 +32,20 @@ public:
     // Finds the title, the two texts and the button; throws DataError when the template lacks one.
     void Init() override;
     void Open() override;
+    // Closes this notice and opens the next one queued, if any.
     void Close() override;
 
-    // Words the notice for `recovery` in the system language.
-    void Show(const platform::SaveGuard::Recovery& recovery);
+    // The words for `recovery` in the system language.
+    static Notice Describe(const platform::SaveGuard::Recovery& recovery);
+    // Queues `notice`; it shows once the queue is released and the notices before it are read.
+    void Post(Notice notice);
+    // From now on queued notices show at once (the boot is over and the first screen is up).
+    void Release();
     void OnCloseBut();
+
+private:
+    void ShowNext();
+
+    std::deque<Notice> queued;
+    bool released = false;
 };
