@@ -85,6 +85,11 @@ platform::SceneObject* FindBelow(platform::SceneObject& base, std::string_view h
 
 std::pair<ItemEnum, std::optional<std::string>> EmptyCell() { return {ItemEnum::Null, std::nullopt}; }
 
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<SceneNowItemData>> GamTools::sceneNowItemDatas;
@@ -191,10 +196,7 @@ bool GamTools::SetCoin(int v) {
     return true;
 }
 
-int32_t GamTools::CoinSum(int64_t coins) {
-    return static_cast<int32_t>(std::clamp<int64_t>(coins, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
+int32_t GamTools::CoinSum(int64_t coins) { return Saturated(coins); }
 
 int GamTools::ShopPersonCoin() { return PriceAt(ShopPersonIndexKey); }
 
@@ -212,8 +214,9 @@ int GamTools::PriceAt(std::string_view indexKey) {
     return prices[static_cast<size_t>(std::clamp(Store().GetInt(indexKey, 0), 0, last))];
 }
 
+// An index at the limit stays there: the last price already repeats for ever.
 void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
-    Store().SetInt(indexKey, Store().GetInt(indexKey, 0) + n);
+    Store().SetInt(indexKey, Saturated(int64_t{Store().GetInt(indexKey, 0)} + n));
     NotifyCoinChanged();
 }
 

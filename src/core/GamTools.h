@@ -83,7 +83,8 @@ public:
     static bool SetCoin(int v);
     // A sum of coins held within the 32-bit range: huge catalogue or level values stop there.
     static int32_t CoinSum(int64_t coins);
-    // The current price of a soldier; Add advances its price index by `n` and notifies.
+    // The current price of a soldier; Add advances its price index by `n`, stopping at the
+    // 32-bit limit, and notifies.
     static int ShopPersonCoin();
     static void AddShopPersonCoin(int n);
     static int ShopDinosaurCoin();

@@ -171,6 +171,24 @@ TEST_F(GamToolsTest, PricesFollowTheirOwnIndexAndRepeatTheLast) {
     EXPECT_EQ(notified_, 4);
 }
 
+// Wrapping past the limit would start the price list over from its cheapest entry.
+TEST_F(GamToolsTest, APriceIndexAtTheIntegerLimitStaysThereAndKeepsTheLastPrice) {
+    const struct {
+        std::string_view key;
+        void (*add)(int);
+        int (*price)();
+    } kinds[] = {{GamTools::ShopPersonIndexKey, &GamTools::AddShopPersonCoin, &GamTools::ShopPersonCoin},
+                 {GamTools::ShopDinosaurIndexKey, &GamTools::AddShopDinosaurCoin, &GamTools::ShopDinosaurCoin}};
+    for (const auto& kind : kinds) {
+        for (const int stored : {INT_MAX - 1, INT_MAX}) {
+            Store().SetInt(kind.key, stored);
+            kind.add(1);
+            EXPECT_EQ(Store().GetInt(kind.key, 0), INT_MAX) << kind.key << " from " << stored;
+            EXPECT_EQ(kind.price(), 30) << kind.key << " from " << stored;
+        }
+    }
+}
+
 TEST_F(GamToolsTest, HandlersRunInOrderAndOneAddedMeanwhileWaitsForTheNextChange) {
     std::string calls;
     GamTools::updataCoin = {[&] {
