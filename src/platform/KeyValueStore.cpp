@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "platform/Log.h"
 
@@ -202,21 +203,56 @@ void KeyValueStore::Migrate() {
     for (int from = version; from < kSchemaVersion; ++from) Upgrade(db_.get(), file_, from);
 }
 
+// A Batch that cannot start refuses its writes: saved one by one they would not be whole.
 void KeyValueStore::BeginBatch() {
     if (batchDepth_++ > 0) return;
+    batchFailure_.reset();
+    batchWrote_ = false;
     if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::Error("KeyValueStore: cannot start a grouped write in " + file_.string() + ": " +
-                   sqlite3_errmsg(db_.get()) + "; its writes are saved one by one");
+        batchFailure_ = BatchFailure{"cannot start a grouped write in", sqlite3_errmsg(db_.get())};
     }
 }
 
 void KeyValueStore::EndBatch() {
-    if (--batchDepth_ > 0 || sqlite3_get_autocommit(db_.get()) != 0) return;
-    if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::Error("KeyValueStore: cannot save a grouped write to " + file_.string() + ": " +
-                   sqlite3_errmsg(db_.get()));
-        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (--batchDepth_ > 0) return;
+    if (batchFailure_) {
+        RollBack();
+        const BatchFailure failure = *std::exchange(batchFailure_, std::nullopt);
+        Failed(failure.what, failure.why);
+        return;
     }
+    if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db_.get());
+        RollBack();
+        Failed("cannot save a grouped write to", why);
+        return;
+    }
+    if (batchWrote_) Saved();
+}
+
+// SQLite may already have rolled back on its own after a full disk or an I/O error; a
+// transaction left open would hold every later write of this game.
+void KeyValueStore::RollBack() {
+    if (sqlite3_get_autocommit(db_.get()) != 0) return;
+    if (sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Error("KeyValueStore: cannot roll back a failed write in " + file_.string() + ": " +
+                   sqlite3_errmsg(db_.get()));
+    }
+}
+
+void KeyValueStore::Saved() { failing_ = false; }
+
+void KeyValueStore::Failed(std::string_view what, const std::string& why) {
+    Log::Error("KeyValueStore: " + std::string(what) + " " + file_.string() + ": " + why + "; nothing of it was saved");
+    const WriteFailure failure{why, !std::exchange(failing_, true)};
+    if (!onWriteFailure_ || reportingFailure_) return;
+    reportingFailure_ = true;
+    onWriteFailure_(failure);
+    reportingFailure_ = false;
+}
+
+void KeyValueStore::SetWriteFailureHandler(std::function<void(const WriteFailure&)> handler) {
+    onWriteFailure_ = std::move(handler);
 }
 
 // Statements must be finalised before the connection closes; members die in reverse order.
@@ -284,12 +320,24 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 // One statement in autocommit mode is one committed transaction; inside a Batch it waits
-// for the Batch's commit.
+// for the Batch's commit. After a failure SQLite may have rolled the Batch back already, so
+// a later write of it would be saved on its own: it is not tried.
 void KeyValueStore::Write(sqlite3_stmt* statement, std::string_view key) {
     ResetOnExit reset(statement);
+    if (batchDepth_ > 0 && batchFailure_) return;
     if (sqlite3_step(statement) != SQLITE_DONE) {
-        Log::Error("KeyValueStore: cannot write " + KeyText(key) + " to " + file_.string() + ": " +
-                   sqlite3_errmsg(db_.get()));
+        const std::string what = "cannot write " + KeyText(key) + " to";
+        if (batchDepth_ > 0) {
+            batchFailure_ = BatchFailure{what, sqlite3_errmsg(db_.get())};
+        } else {
+            Failed(what, sqlite3_errmsg(db_.get()));
+        }
+        return;
+    }
+    if (batchDepth_ > 0) {
+        batchWrote_ = true;
+    } else {
+        Saved();
     }
 }
 

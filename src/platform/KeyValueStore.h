@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ public:
     static constexpr int kSchemaVersion = 1;
 
     // Writes made while a Batch lives commit together when the outermost Batch ends, so a
-    // change made of several keys is saved whole or not at all.
+    // change made of several keys is saved whole or not at all. Once one of its writes fails,
+    // the rest are not tried and the whole Batch is rolled back.
     class Batch {
     public:
         explicit Batch(KeyValueStore& store);
@@ -53,6 +55,16 @@ public:
     std::optional<std::string> GetString(std::string_view key, std::optional<std::string> defaultValue) const;
     void SetString(std::string_view key, std::optional<std::string> value);
     bool HasKey(std::string_view key) const;
+    // A save that failed (a full disk, an I/O error): nothing of it is in the store.
+    struct WriteFailure {
+        // SQLite's words, e.g. "database or disk is full".
+        std::string reason;
+        // The saves before this one had succeeded: a run of failures begins.
+        bool startsRun = false;
+    };
+    // Called after a write outside a Batch, or an outermost Batch, failed and was rolled
+    // back, so the caller can show what the store holds again. Not called again from inside.
+    void SetWriteFailureHandler(std::function<void(const WriteFailure&)> handler);
     // What was done at opening about a damaged save; none when it was sound.
     const std::optional<SaveGuard::Recovery>& LaunchRecovery() const { return recovery_; }
 
@@ -70,11 +82,26 @@ private:
     void Migrate();
     void BeginBatch();
     void EndBatch();
+    void RollBack();
+    void Saved();
+    void Failed(std::string_view what, const std::string& why);
 
     std::filesystem::path file_;
     std::optional<InstanceLock> lock_;
     std::optional<SaveGuard::Recovery> recovery_;
     int batchDepth_ = 0;
+    // The open Batch's first failure, if any: what failed and SQLite's words for why.
+    struct BatchFailure {
+        std::string what;
+        std::string why;
+    };
+    std::optional<BatchFailure> batchFailure_;
+    // Whether the open Batch wrote anything.
+    bool batchWrote_ = false;
+    // The last save failed; no save has succeeded since.
+    bool failing_ = false;
+    bool reportingFailure_ = false;
+    std::function<void(const WriteFailure&)> onWriteFailure_;
     std::unique_ptr<sqlite3, DatabaseCloser> db_;
     Statement select_;
     Statement upsertInt_;
