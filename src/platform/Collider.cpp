@@ -13,16 +13,6 @@
 namespace platform {
 namespace {
 
-void ReadVec3(const Json& fields, const char* key, glm::vec3& out, const FieldPath& path) {
-    const auto member = fields.find(key);
-    if (member == fields.end()) return;
-    const Json& v = *member;
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        path.Key(key).Fail("expected [x, y, z], three numbers");
-    }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
 FieldPath PathOf(const Component& component, const TemplateContext& context, const char* typeName) {
     return FieldPath(context.ResourcePath()).Key(component.Object().Name()).Key(typeName);
 }
@@ -56,7 +46,7 @@ Collider::~Collider() { Physics::Remove(*this); }
 
 void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = PathOf(*this, context, kTypeName);
-    ReadVec3(fields, "center", center, path);
+    ReadField(fields, "center", center, path);
     ReadField(fields, "radius", radius, path);
     if (!(radius >= 0.0f)) path.Key("radius").Fail("expected a radius of 0 or more");
 }
@@ -83,8 +73,8 @@ std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
 
 void BoxCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = PathOf(*this, context, kTypeName);
-    ReadVec3(fields, "center", center, path);
-    ReadVec3(fields, "size", size, path);
+    ReadField(fields, "center", center, path);
+    ReadField(fields, "size", size, path);
     if (!(size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f)) path.Key("size").Fail("expected sizes of 0 or more");
 }
 

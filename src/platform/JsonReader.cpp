@@ -76,6 +76,19 @@ std::optional<size_t> TooDeepAt(std::string_view text) {
     return std::nullopt;
 }
 
+// Reads [x, y, ...] into `out`, which keeps its value when the array is refused.
+template <glm::length_t N>
+void ReadVector(const Json& value, glm::vec<N, float>& out, const FieldPath& path, std::string_view shape) {
+    if (!value.is_array() || value.size() != N) path.Fail(shape);
+    glm::vec<N, float> read{};
+    for (glm::length_t i = 0; i < N; ++i) {
+        const Json& number = value[static_cast<size_t>(i)];
+        if (!number.is_number()) path.Fail(shape);
+        ReadValue(number, read[i], path.Index(static_cast<size_t>(i)));
+    }
+    out = read;
+}
+
 std::string LineAndColumn(std::string_view text, size_t byteCount) {
     const TextPlace place = PlaceOfByte(text, byteCount);
     return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
@@ -162,6 +175,14 @@ void ReadValue(const Json& value, std::string& out, const FieldPath& path) {
         path.Fail("expected a string");
     }
     out = value.get<std::string>();
+}
+
+void ReadValue(const Json& value, glm::vec2& out, const FieldPath& path) {
+    ReadVector(value, out, path, "expected [x, y], two numbers");
+}
+
+void ReadValue(const Json& value, glm::vec3& out, const FieldPath& path) {
+    ReadVector(value, out, path, "expected [x, y, z], three numbers");
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -48,6 +50,9 @@ void ReadValue(const Json& value, int32_t& out, const FieldPath& path);
 void ReadValue(const Json& value, float& out, const FieldPath& path);
 void ReadValue(const Json& value, bool& out, const FieldPath& path);
 void ReadValue(const Json& value, std::string& out, const FieldPath& path);
+// [x, y] and [x, y, z], each number one a float holds.
+void ReadValue(const Json& value, glm::vec2& out, const FieldPath& path);
+void ReadValue(const Json& value, glm::vec3& out, const FieldPath& path);
 
 // A record type maps itself: `static T FromJson(const Json&, const FieldPath&)`.
 template <typename T>

@@ -7,14 +7,6 @@
 
 namespace platform {
 
-// Reads [x, y], two numbers.
-inline void ReadValue(const Json& value, glm::vec2& out, const FieldPath& path) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-        path.Fail("expected [x, y], two numbers");
-    }
-    out = {value[0].get<float>(), value[1].get<float>()};
-}
-
 // Where a rectangle lies on the canvas: `origin` is its pivot in canvas pixels (y down);
 // `size` and `pivot` are in its own units, `scale` and `degrees` (counter-clockwise) are
 // accumulated from the canvas down.
