@@ -14,6 +14,9 @@ using nlohmann::json;
 constexpr int kMaxBaseDepth = 8;
 constexpr int kMaxTreeDepth = 32;
 constexpr int64_t kLayerCount = 32;
+// Each component of an expanded tree carries the file it was written in, so that an error in
+// a part a base template gave is reported under the base's name.
+constexpr const char* kSourceKey = "(source)";
 
 std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
     static std::map<std::string, ComponentRegistry::Factory, std::less<>> factories;
@@ -130,6 +133,8 @@ void ApplyPatch(std::string_view file, json& tree, const json& patch, size_t ind
     fields["type"] = type;
     json& components = (*node)["components"];
     if (!components.is_array()) components = json::array();
+    // A patched component is the patching file's to answer for.
+    fields[kSourceKey] = file;
     for (json& component : components) {
         if (component.is_object() && IsStringMember(component, "type", type)) {
             component.merge_patch(fields);
@@ -137,6 +142,19 @@ void ApplyPatch(std::string_view file, json& tree, const json& patch, size_t ind
         }
     }
     components.push_back(std::move(fields));
+}
+
+// Marks every component of `node`'s tree as written in `file`; a mark the file set itself is replaced.
+void MarkComponents(json& node, std::string_view file) {
+    if (!node.is_object()) return;
+    if (const auto components = node.find("components"); components != node.end() && components->is_array()) {
+        for (json& component : *components) {
+            if (component.is_object()) component[kSourceKey] = file;
+        }
+    }
+    if (const auto children = node.find("children"); children != node.end() && children->is_array()) {
+        for (json& child : *children) MarkComponents(child, file);
+    }
 }
 
 json Expand(std::string_view resourcePath, int depth);
@@ -150,12 +168,14 @@ json ReadTemplateFile(std::string_view resourcePath) {
 json Expand(std::string_view resourcePath, int depth) {
     if (depth > kMaxBaseDepth) Fail(resourcePath, "base", "templates based on each other too deeply");
     json own = ReadTemplateFile(resourcePath);
+    MarkComponents(own, resourcePath);
     if (!own.is_object() || !own.contains("base")) return own;
     if (!own["base"].is_string()) Fail(resourcePath, "base", "expected a resource path");
     const std::string basePath = own["base"].get<std::string>();
     if (!Resources::Find(basePath, ".json")) Fail(resourcePath, "base", "no template \"" + basePath + "\"");
     json tree = Expand(basePath, depth + 1);
-    if (!tree.is_object()) Fail(basePath, "(root)", "expected an object");
+    // Checked before it is merged, so that its faults carry its own name.
+    CheckNode(basePath, tree, "", 0);
     for (auto& [key, value] : own.items()) {
         if (key != "base" && key != "patch") tree[key] = value;
     }
@@ -189,13 +209,13 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) 
 }
 
 void TemplateContext::Reference(std::string path, std::function<void(SceneObject&)> bind) {
-    pending_.emplace_back(std::move(path), std::move(bind));
+    pending_.push_back({source_, std::move(path), std::move(bind)});
 }
 
 void TemplateContext::ResolveReferences() {
-    for (auto& [path, bind] : pending_) {
+    for (auto& [source, path, bind] : pending_) {
         SceneObject* target = path.empty() ? &root_ : root_.Find(path);
-        if (target == nullptr) Fail(resourcePath_, "reference", "no object \"" + path + "\" in the template");
+        if (target == nullptr) Fail(source, "reference", "no object \"" + path + "\" in the template");
         bind(*target);
     }
     pending_.clear();
@@ -210,6 +230,7 @@ void Templates::Fill(SceneObject& object, const json& node, TemplateContext& con
     object.SetLocalScale(Vec3Of(node, "scale", glm::vec3(1.0f)));
     for (const json& fields : node.value("components", json::array())) {
         Component& component = object.AttachAsleep(ComponentRegistry::Create(fields["type"].get<std::string>()));
+        context.SetSource(fields[kSourceKey].get<std::string>());
         component.Configure(fields, context);
     }
     for (const json& childNode : node.value("children", json::array())) {

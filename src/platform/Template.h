@@ -31,10 +31,13 @@ public:
 // resolved once the whole tree exists.
 class TemplateContext {
 public:
-    TemplateContext(std::string resourcePath, SceneObject& root) : resourcePath_(std::move(resourcePath)), root_(root) {}
+    TemplateContext(std::string resourcePath, SceneObject& root) : source_(std::move(resourcePath)), root_(root) {}
 
     SceneObject& Root() const { return root_; }
-    const std::string& ResourcePath() const { return resourcePath_; }
+    // The file the component being configured was written in: the template's own, or the base
+    // template's for a part the base gave.
+    const std::string& ResourcePath() const { return source_; }
+    void SetSource(std::string file) { source_ = std::move(file); }
     // Calls `bind` with the object at `path` below the root ("" is the root itself) after the
     // tree is complete; a path that names nothing is a template error.
     void Reference(std::string path, std::function<void(SceneObject&)> bind);
@@ -42,9 +45,15 @@ public:
     void ResolveReferences();
 
 private:
-    std::string resourcePath_;
+    struct PendingReference {
+        std::string source;
+        std::string path;
+        std::function<void(SceneObject&)> bind;
+    };
+
+    std::string source_;
     SceneObject& root_;
-    std::vector<std::pair<std::string, std::function<void(SceneObject&)>>> pending_;
+    std::vector<PendingReference> pending_;
 };
 
 // Object templates: JSON files under the assets folder that describe an object tree. Each file

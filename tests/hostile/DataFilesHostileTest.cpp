@@ -197,6 +197,9 @@ TEST_F(TemplatesHostileTest, EveryMutationOfAShippedTemplateIsMadeOrRefusedNamin
 TEST_F(TemplatesHostileTest, BadBasesAndPatchesAreRefusedNamingFileAndField) {
     std::ofstream(root_ / "Prefabs/List.json") << "[1, 2]";
     std::ofstream(root_ / "Prefabs/NamedByNumber.json") << R"({"children": [{"name": 5}, {"name": "Body"}]})";
+    std::ofstream(root_ / "Prefabs/BadSprite.json")
+        << R"({"children": [{"name": "Body", "components": [{"type": "SpriteRenderer", "height": "big"}]}]})";
+    std::ofstream(root_ / "Prefabs/FarAway.json") << R"({"children": [{"name": "Body", "position": [0, 1e300, 0]}]})";
     struct Case {
         const char* what;
         std::string text;
@@ -210,11 +213,22 @@ TEST_F(TemplatesHostileTest, BadBasesAndPatchesAreRefusedNamingFileAndField) {
         {"patch fields that are not an object",
          R"({"base": "Prefabs/Obj/Person/_PersonBase", "patch": [{"path": "Body", "type": "SpriteRenderer", "fields": [1]}]})",
          "Prefabs/Bad: patch[0].fields: expected an object"},
-        {"a base child named by a number is passed over",
+        {"a fault of the base is the base's",
          R"({"base": "Prefabs/NamedByNumber", "patch": [{"path": "Body", "type": "Image"}]})",
-         "Prefabs/Bad: children[0].name: expected a string"},
+         "Prefabs/NamedByNumber: children[0].name: expected a string"},
+        {"a field of a component the base gave is the base's", R"({"base": "Prefabs/BadSprite"})",
+         "Prefabs/BadSprite: Body.SpriteRenderer.height: expected a number"},
+        {"a field of a component the unit patched is the unit's",
+         R"({"base": "Prefabs/Obj/Person/_PersonBase", "patch": [{"path": "Body", "type": "SpriteRenderer", "fields": {"height": "big"}}]})",
+         "Prefabs/Bad: Body.SpriteRenderer.height: expected a number"},
+        {"a position beyond a float in the base", R"({"base": "Prefabs/FarAway"})",
+         "Prefabs/FarAway: children[0].position[1]: number 1e+300 is outside the range of a float"},
         {"a position beyond a float", R"({"position": [0, 1e39, 0]})",
          "Prefabs/Bad: position[1]: number 1e+39 is outside the range of a float"},
+        {"an [x, y] beyond a float", R"({"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [1e300, 5]}]})",
+         "Prefabs/Bad: Panel.RectTransform.sizeDelta[0]: number 1e+300 is outside the range of a float"},
+        {"an [x, y, z] beyond a float", R"({"name": "Box", "components": [{"type": "BoxCollider", "size": [1, -1e300, 1]}]})",
+         "Prefabs/Bad: Box.BoxCollider.size[1]: number -1e+300 is outside the range of a float"},
         {"a layer past 31", R"({"children": [{"layer": 4294967307}]})",
          "Prefabs/Bad: children[0].layer: expected a layer number from 0 to 31"},
         {"a negative layer", R"({"layer": -1})", "Prefabs/Bad: layer: expected a layer number from 0 to 31"},
