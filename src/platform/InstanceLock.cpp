@@ -12,26 +12,26 @@
 
 namespace platform {
 
-InstanceLock::InstanceLock(const std::filesystem::path& lockFile, const std::filesystem::path& guarded) {
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+InstanceLock::InstanceLock(const std::filesystem::path& save) {
+    const std::filesystem::path folder = save.parent_path().empty() ? std::filesystem::path(".") : save.parent_path();
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-        throw StoreError("KeyValueStore: " + guarded.string() + ": cannot make the lock file " + lockFile.string() +
-                         ": " + std::strerror(errno));
+        const int error = errno;
+        throw StoreError::CannotOpen(save, StoreError::FromErrno(error),
+                                     "cannot open its folder " + folder.string() + ": " + std::strerror(error));
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd_);
         if (error == EWOULDBLOCK) {
-            throw StoreError("KeyValueStore: " + guarded.string() +
+            throw StoreError("KeyValueStore: " + save.string() +
                              " is in use by another game on the same data folder; close that one first");
         }
-        throw StoreError("KeyValueStore: " + guarded.string() + ": cannot lock " + lockFile.string() + ": " +
-                         std::strerror(error));
+        throw StoreError::CannotOpen(save, StoreError::FromErrno(error),
+                                     "cannot lock its folder " + folder.string() + ": " + std::strerror(error));
     }
 }
 
-// The lock file stays: removing it would let a third process lock a new file while this one
-// still holds the old.
 InstanceLock::~InstanceLock() { ::close(fd_); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -59,17 +60,23 @@ void MakeFolder(const fs::path& folder) {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
 }
 
-[[noreturn]] void ThrowOpenError(const fs::path& file, std::string_view step, std::string_view reason) {
-    throw StoreError("KeyValueStore: " + file.string() + ": " + std::string(step) + ": " + std::string(reason));
+using Cause = StoreError::Cause;
+
+[[noreturn]] void ThrowOpenError(const fs::path& file, Cause cause, std::string_view step, std::string_view reason) {
+    throw StoreError::CannotOpen(file, cause, std::string(step) + ": " + std::string(reason));
 }
+
+// What stands behind the last failure on `db`: a full disk, a lock held elsewhere, ...
+Cause CauseOf(sqlite3* db) { return StoreError::FromSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)); }
 
 int UserVersion(sqlite3* db, const fs::path& file) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK ||
         sqlite3_step(statement) != SQLITE_ROW) {
         const std::string why = sqlite3_errmsg(db);
+        const Cause cause = CauseOf(db);
         sqlite3_finalize(statement);
-        ThrowOpenError(file, "cannot read the layout version", why);
+        ThrowOpenError(file, cause, "cannot read the layout version", why);
     }
     const int version = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
@@ -81,24 +88,26 @@ void Upgrade(sqlite3* db, const fs::path& file, int from) {
                             "PRAGMA user_version=" + std::to_string(from + 1) + ";COMMIT;";
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db);
+        const Cause cause = CauseOf(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        ThrowOpenError(file, "cannot bring the layout from version " + std::to_string(from) + " to " +
-                                 std::to_string(from + 1), why);
+        ThrowOpenError(file, cause,
+                       "cannot bring the layout from version " + std::to_string(from) + " to " + std::to_string(from + 1),
+                       why);
     }
 }
 
 std::optional<SaveGuard::Recovery> GuardSave(const fs::path& file) {
     try {
-        return SaveGuard::Prepare(file);
+        return SaveGuard::Prepare(file, KeyValueStore::kSchemaVersion);
     } catch (const fs::filesystem_error& e) {
-        ThrowOpenError(file, "cannot check or replace it", e.what());
+        ThrowOpenError(file, StoreError::FromErrno(e.code().value()), "cannot check or replace it", e.what());
     }
 }
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const fs::path& file) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        ThrowOpenError(file, "cannot prepare statement", sqlite3_errmsg(db));
+        ThrowOpenError(file, CauseOf(db), "cannot prepare statement", sqlite3_errmsg(db));
     }
     return statement;
 }
@@ -165,9 +174,11 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
         try {
             MakeFolder(file_.parent_path());
         } catch (const fs::filesystem_error& e) {
-            ThrowOpenError(file_, "cannot make its folder", e.code().message());
+            const int error = e.code().value();
+            ThrowOpenError(file_, error == EACCES || error == EROFS ? Cause::ReadOnlyFolder : StoreError::FromErrno(error),
+                           "cannot make its folder " + e.path1().string(), e.code().message());
         }
-        lock_.emplace(fs::path(file_.string() + ".lock"), file_);
+        lock_.emplace(file_);
         recovery_ = GuardSave(file_);
         SaveGuard::MakePrivateFile(file_);
     }
@@ -183,24 +194,19 @@ void KeyValueStore::OpenDatabase() {
     const int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(db);
     if (rc != SQLITE_OK) {
-        ThrowOpenError(file_, "cannot open", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        ThrowOpenError(file_, db ? CauseOf(db) : StoreError::FromSqlite(rc, 0), "cannot open it",
+                       db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_exec(db, kSetupSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ThrowOpenError(file_, "cannot set up", sqlite3_errmsg(db));
+        ThrowOpenError(file_, CauseOf(db), "cannot set it up", sqlite3_errmsg(db));
     }
 }
 
-// A file of a newer build is left as it is: this build cannot know what its layout means.
+// The save guard has refused a file of a newer build before it was opened here.
 void KeyValueStore::Migrate() {
-    const int version = UserVersion(db_.get(), file_);
-    if (version > kSchemaVersion) {
-        ThrowOpenError(file_, "made by a newer build of the game",
-                       "layout version " + std::to_string(version) + ", this build knows up to " +
-                           std::to_string(kSchemaVersion));
-    }
-    for (int from = version; from < kSchemaVersion; ++from) Upgrade(db_.get(), file_, from);
+    for (int from = UserVersion(db_.get(), file_); from < kSchemaVersion; ++from) Upgrade(db_.get(), file_, from);
 }
 
 // A Batch that cannot start refuses its writes: saved one by one they would not be whole.

@@ -8,37 +8,37 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
+#include <set>
 
 #include "platform/Log.h"
 #include "platform/StoreError.h"
+#include "platform/WriteAheadLog.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Cause = StoreError::Cause;
 
-// The two magic numbers of a write-ahead log header and its only format version.
-constexpr uint32_t kWalMagicLittleEndian = 0x377f0682;
-constexpr uint32_t kWalMagicBigEndian = 0x377f0683;
-constexpr uint32_t kWalFormatVersion = 3007000;
-constexpr size_t kWalHeaderBytes = 32;
+// The check waits this long for a lock another connection holds before it says so.
+constexpr int kBusyTimeoutMs = 250;
+// The one table of ours; a file with other tables belongs to another program.
+constexpr const char* kOurTable = "kv";
 
 struct ConnectionCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) { return fs::path(file.string() + std::string(suffix)); }
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-uint32_t BigEndianWord(const std::array<unsigned char, kWalHeaderBytes>& bytes, size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
-           uint32_t{bytes[at + 3]};
-}
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) { return fs::path(file.string() + std::string(suffix)); }
 
 bool HoldsData(const fs::path& wal) {
     std::error_code error;
@@ -46,56 +46,139 @@ bool HoldsData(const fs::path& wal) {
     return !error && size > 0;
 }
 
-// SQLite would silently write over a log whose header it cannot read.
-bool HasUnreadableHeader(const fs::path& wal) {
-    std::array<unsigned char, kWalHeaderBytes> header{};
-    std::ifstream in(wal, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return true;
-    const uint32_t magic = BigEndianWord(header, 0);
-    const bool knownMagic = magic == kWalMagicLittleEndian || magic == kWalMagicBigEndian;
-    return !knownMagic || BigEndianWord(header, 4) != kWalFormatVersion;
+[[noreturn]] void ThrowSystemError(const fs::path& save, int error, const std::string& detail) {
+    throw StoreError::CannotOpen(save, StoreError::FromErrno(error), detail + ": " + std::strerror(error));
+}
+
+// Says what stands in the way before anything is touched, where the system can tell.
+void RefuseWhatCannotBeOpened(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        throw StoreError::CannotOpen(file, error == EACCES || error == EROFS ? Cause::ReadOnlyFolder : StoreError::FromErrno(error),
+                                     std::strerror(error));
+    }
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return;
+        ThrowSystemError(file, errno, "cannot look at it");
+    }
+    if (S_ISDIR(info.st_mode)) throw StoreError::CannotOpen(file, Cause::IsFolder);
+    if (::access(file.c_str(), R_OK) != 0) ThrowSystemError(file, errno, "cannot read it");
+    if (::access(file.c_str(), W_OK) != 0) {
+        const int error = errno;
+        throw StoreError::CannotOpen(file, error == EROFS ? Cause::ReadOnlyFolder : Cause::ReadOnlyFile, std::strerror(error));
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path beside = WithSuffix(file, suffix);
+        if (::access(beside.c_str(), F_OK) == 0 && ::access(beside.c_str(), R_OK | W_OK) != 0) {
+            ThrowSystemError(file, errno, "cannot use " + beside.string());
+        }
+    }
+}
+
+// Damage is what SQLite found in the file's contents; any other failure says why the file
+// could not be read, and stops the launch naming `save` (the file the player knows).
+std::string DamageOrThrow(sqlite3* db, const fs::path& save, const std::string& detail) {
+    const int code = sqlite3_extended_errcode(db);
+    const int base = code & 0xff;
+    if (base == SQLITE_CORRUPT || base == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ) return sqlite3_errmsg(db);
+    throw StoreError::CannotOpen(save, StoreError::FromSqlite(code, sqlite3_system_errno(db)),
+                                 detail + sqlite3_errmsg(db));
 }
 
 // The save's own check never checkpoints on close: that would fold its log into a damaged
 // file and delete the log, before either is set aside.
 enum class OnClose { Checkpoint, KeepLog };
 
-Connection OpenForCheck(const fs::path& file, OnClose onClose, std::string& problem) {
+Connection OpenForCheck(const fs::path& file, OnClose onClose, const fs::path& save, const std::string& detail) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) {
-        problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        return nullptr;
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        throw StoreError::CannotOpen(save, StoreError::FromSqlite(code, db ? sqlite3_system_errno(db) : 0),
+                                     detail + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (onClose == OnClose::KeepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return connection;
 }
 
 // Empty when `db` passes SQLite's structural check, else what the check said first.
-std::string QuickCheckProblem(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK) {
-        return sqlite3_errmsg(db);
+std::string QuickCheckProblem(sqlite3* db, const fs::path& save, const std::string& detail) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) {
+        return DamageOrThrow(db, save, detail);
     }
-    std::string problem;
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_ROW) {
-        problem = sqlite3_errmsg(db);
-    } else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-               text == nullptr || std::strcmp(text, "ok") != 0) {
-        problem = text ? text : "quick_check gave no answer";
-    }
-    sqlite3_finalize(statement);
-    return problem;
+    const Statement statement(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW) return DamageOrThrow(db, save, detail);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    if (text == nullptr) return "quick_check gave no answer";
+    return std::strcmp(text, "ok") == 0 ? "" : text;
 }
 
-// A checked connection to `file`, or none with `problem` saying why it is not sound.
-Connection OpenSound(const fs::path& file, OnClose onClose, std::string& problem) {
-    Connection db = OpenForCheck(file, onClose, problem);
-    if (db) problem = QuickCheckProblem(db.get());
+// A checked connection to `file`, or none with `problem` saying how it is damaged.
+Connection OpenSound(const fs::path& file, OnClose onClose, std::string& problem, const fs::path& save,
+                     const std::string& detail = {}) {
+    Connection db = OpenForCheck(file, onClose, save, detail);
+    problem = QuickCheckProblem(db.get(), save, detail);
     if (!problem.empty()) return nullptr;
     return db;
+}
+
+// The game writes at every player action: a lock held elsewhere or a file the game may not
+// write would fail each of them, so the launch stops here instead.
+void RefuseUnwritable(sqlite3* db, const fs::path& save) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError::CannotOpen(save, StoreError::FromSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)),
+                                     sqlite3_errmsg(db));
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::set<std::string> TableNames(sqlite3* db) {
+    std::set<std::string> names;
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &raw, nullptr);
+    const Statement statement(raw);
+    while (raw != nullptr && sqlite3_step(raw) == SQLITE_ROW) {
+        names.insert(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    }
+    return names;
+}
+
+int LayoutVersion(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr);
+    const Statement statement(raw);
+    return raw != nullptr && sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int(raw, 0) : 0;
+}
+
+// A game was played on it: our table holds at least one key.
+bool HoldsAGame(sqlite3* db) {
+    if (!TableNames(db).contains(kOurTable)) return false;
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM kv LIMIT 1", -1, &raw, nullptr);
+    const Statement statement(raw);
+    return raw != nullptr && sqlite3_step(raw) == SQLITE_ROW;
+}
+
+// A newer build's save is left as that build made it, its backup too: this build cannot know
+// what its layout means. Another program's database is never adopted: it holds tables besides
+// ours, or not ours.
+void RefuseWhatIsNotOurs(sqlite3* db, const fs::path& save, int newestLayout) {
+    const int version = LayoutVersion(db);
+    if (version > newestLayout) {
+        throw StoreError::CannotOpen(save, Cause::NewerBuild,
+                                     "layout version " + std::to_string(version) + ", this build knows up to " +
+                                         std::to_string(newestLayout));
+    }
+    const std::set<std::string> names = TableNames(db);
+    if (!names.empty() && (names.size() != 1 || !names.contains(kOurTable))) {
+        throw StoreError::CannotOpen(save, Cause::NotOurs);
+    }
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -105,27 +188,47 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+void CreatePrivateFile(const fs::path& file, const fs::path& save) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) ThrowSystemError(save, errno, "cannot create " + file.string());
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+void RemoveCopy(const fs::path& temporary) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    fs::remove(WithSuffix(temporary, "-journal"), ignored);
+}
+
 // Copies the database behind `source` to `to` through a temporary file, so that `to` is
-// either the old copy or the whole new one, whenever the process dies.
-void CopyDatabase(sqlite3* source, const fs::path& to) {
+// either the old copy or the whole new one, whenever the process dies. A copy that fails
+// leaves nothing behind and stops the launch naming `save`.
+void CopyDatabase(sqlite3* source, const fs::path& to, const fs::path& save) {
     const fs::path temporary = WithSuffix(to, ".tmp");
-    fs::remove(temporary);
-    fs::remove(WithSuffix(temporary, "-journal"));
-    SaveGuard::MakePrivateFile(temporary);
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    Connection target(raw);
-    sqlite3_backup* backup = target ? sqlite3_backup_init(raw, "main", source, "main") : nullptr;
-    if (backup != nullptr) {
-        sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
+    RemoveCopy(temporary);
+    try {
+        CreatePrivateFile(temporary, save);
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(temporary.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        Connection target(raw);
+        if (!target) throw StoreError::CannotOpen(save, Cause::Other, "cannot open " + temporary.string());
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
+        if (backup != nullptr) {
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+        }
+        if (sqlite3_errcode(raw) != SQLITE_OK) {
+            throw StoreError::CannotOpen(save, StoreError::FromSqlite(sqlite3_extended_errcode(raw), sqlite3_system_errno(raw)),
+                                         "while copying it to " + to.string() + ": " + sqlite3_errmsg(raw));
+        }
+        target.reset();
+        fs::rename(temporary, to);
+    } catch (const std::exception&) {
+        RemoveCopy(temporary);
+        throw;
     }
-    if (!target || sqlite3_errcode(raw) != SQLITE_OK) {
-        const std::string why = target ? sqlite3_errmsg(raw) : "cannot open it";
-        throw StoreError("KeyValueStore: cannot copy the save to " + temporary.string() + ": " + why);
-    }
-    target.reset();
-    fs::rename(temporary, to);
     SyncFolder(to.parent_path());
 }
 
@@ -175,23 +278,28 @@ void ReplaceDamaged(const fs::path& file, const fs::path& aside, const fs::path*
     SyncFolder(file.parent_path());
 }
 
-// A sound backup copied beside the save, ready to take its place; none without one.
-std::optional<fs::path> StageBackup(const fs::path& file) {
+// What a backup must hold to take the save's place: anything sound replaces a damaged save,
+// but an empty one gives way only to a backup of a game.
+enum class Needed { Sound, AGame };
+
+// A fitting backup copied beside the save, ready to take its place; none without one.
+std::optional<fs::path> StageBackup(const fs::path& file, Needed needed) {
     const fs::path backup = SaveGuard::BackupOf(file);
     if (!fs::exists(backup)) return std::nullopt;
     std::string problem;
-    Connection db = OpenSound(backup, OnClose::Checkpoint, problem);
+    Connection db = OpenSound(backup, OnClose::Checkpoint, problem, file, "while reading its backup " + backup.string() + ": ");
     if (!db) {
         Log::Warning("KeyValueStore: the backup " + backup.string() + " is damaged too (" + problem + ")");
         return std::nullopt;
     }
+    if (needed == Needed::AGame && !HoldsAGame(db.get())) return std::nullopt;
     const fs::path staged = WithSuffix(file, ".restore");
-    CopyDatabase(db.get(), staged);
+    CopyDatabase(db.get(), staged, file);
     return staged;
 }
 
-SaveGuard::Recovery Recover(const fs::path& file, const fs::path& aside, std::string problem) {
-    const std::optional<fs::path> staged = StageBackup(file);
+SaveGuard::Recovery Replace(const fs::path& file, const fs::path& aside, const std::optional<fs::path>& staged,
+                            std::string problem) {
     ReplaceDamaged(file, aside, staged ? &*staged : nullptr);
     const bool restored = staged.has_value();
     Log::Error("KeyValueStore: the save " + file.string() + " is damaged (" + problem + "); it was moved to " +
@@ -201,46 +309,117 @@ SaveGuard::Recovery Recover(const fs::path& file, const fs::path& aside, std::st
     return {restored ? SaveGuard::Outcome::Restored : SaveGuard::Outcome::StartedFresh, std::move(problem), aside};
 }
 
-// A backup that cannot be written (a full disk) costs the next repair, not this game.
-void BackUp(sqlite3* sound, const fs::path& file) {
+SaveGuard::Recovery Recover(const fs::path& file, const fs::path& aside, std::string problem) {
+    return Replace(file, aside, StageBackup(file, Needed::Sound), std::move(problem));
+}
+
+// A missing save, deleted or never made, gets the backup of a game if there is one.
+std::optional<SaveGuard::Recovery> RestoreMissing(const fs::path& file) {
+    const std::optional<fs::path> staged = StageBackup(file, Needed::AGame);
+    if (!staged) return std::nullopt;
+    fs::rename(*staged, file);
+    SyncFolder(file.parent_path());
+    Log::Error("KeyValueStore: the save " + file.string() + " was missing; the last good backup " +
+               SaveGuard::BackupOf(file).string() + " was restored");
+    return SaveGuard::Recovery{SaveGuard::Outcome::RestoredMissing, "the save was missing", {}};
+}
+
+// A copy that fails (a full disk) leaves no part of itself behind.
+void CopyAside(const fs::path& from, const fs::path& to) {
     try {
-        CopyDatabase(sound, SaveGuard::BackupOf(file));
-    } catch (const std::exception& e) {
-        Log::Error("KeyValueStore: the save " + file.string() + " was not backed up: " + e.what());
+        fs::copy_file(from, to);
+    } catch (const fs::filesystem_error&) {
+        std::error_code ignored;
+        fs::remove(to, ignored);
+        throw;
     }
 }
+
+// A log SQLite cannot read goes aside whole, since SQLite would write over it; a damaged one
+// is copied aside, and SQLite replays what comes before the damage. None for a sound log.
+std::optional<SaveGuard::Recovery> GuardLog(const fs::path& file, const fs::path& aside) {
+    const fs::path wal = WithSuffix(file, "-wal");
+    if (!HoldsData(wal)) return std::nullopt;
+    const WriteAheadLog::Verdict verdict = WriteAheadLog::Inspect(wal);
+    if (verdict.state == WriteAheadLog::State::Unreadable) {
+        SetLogFilesAside(file, aside);
+        return SaveGuard::Recovery{SaveGuard::Outcome::Kept, verdict.problem, WithSuffix(aside, "-wal")};
+    }
+    if (verdict.state == WriteAheadLog::State::Damaged) {
+        CopyAside(wal, WithSuffix(aside, "-wal"));
+        return SaveGuard::Recovery{SaveGuard::Outcome::LostRecentPlay, verdict.problem, WithSuffix(aside, "-wal")};
+    }
+    return std::nullopt;
+}
+
+std::optional<SaveGuard::Recovery> Reported(const fs::path& file, std::optional<SaveGuard::Recovery> logRecovery) {
+    if (!logRecovery) return logRecovery;
+    if (logRecovery->outcome == SaveGuard::Outcome::Kept) {
+        Log::Error("KeyValueStore: a log file SQLite cannot read lay beside the save " + file.string() +
+                   "; it was moved to " + logRecovery->setAside.string() + " and the save itself is sound");
+    } else {
+        Log::Error("KeyValueStore: the log of the save " + file.string() + " is damaged (" + logRecovery->problem +
+                   "); it was copied to " + logRecovery->setAside.string() +
+                   " and the changes after the damage are lost");
+    }
+    return logRecovery;
+}
+
+// The check's connection never checkpoints on close, so it leaves an empty log and a
+// shared-memory file behind; those it made go again, and a refused launch leaves nothing new.
+class MadeLogFiles {
+public:
+    explicit MadeLogFiles(const fs::path& file)
+        : wal_(WithSuffix(file, "-wal")), shm_(WithSuffix(file, "-shm")), hadWal_(fs::exists(wal_)), hadShm_(fs::exists(shm_)) {}
+    ~MadeLogFiles() {
+        std::error_code ignored;
+        if (!hadWal_ && fs::exists(wal_, ignored) && fs::file_size(wal_, ignored) == 0) fs::remove(wal_, ignored);
+        if (!hadShm_) fs::remove(shm_, ignored);
+    }
+    MadeLogFiles(const MadeLogFiles&) = delete;
+    MadeLogFiles& operator=(const MadeLogFiles&) = delete;
+
+private:
+    fs::path wal_;
+    fs::path shm_;
+    bool hadWal_;
+    bool hadShm_;
+};
+
+// Only a sound save that holds a game gets here, so the backup never gives way to less.
+void BackUp(sqlite3* sound, const fs::path& file) { CopyDatabase(sound, SaveGuard::BackupOf(file), file); }
 
 }  // namespace
 
 fs::path SaveGuard::BackupOf(const fs::path& file) { return WithSuffix(file, ".bak"); }
 
-void SaveGuard::MakePrivateFile(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw StoreError("KeyValueStore: cannot create " + file.string() + ": " + std::strerror(errno));
-    }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-}
+void SaveGuard::MakePrivateFile(const fs::path& file) { CreatePrivateFile(file, file); }
 
-std::optional<SaveGuard::Recovery> SaveGuard::Prepare(const fs::path& file) {
-    const fs::path wal = WithSuffix(file, "-wal");
-    // An empty log is normal; one with data belongs to a save, and to one SQLite can read.
-    const bool strayLog = HoldsData(wal) && (!fs::exists(file) || HasUnreadableHeader(wal));
-    if (!fs::exists(file) && !strayLog) return std::nullopt;
+std::optional<SaveGuard::Recovery> SaveGuard::Prepare(const fs::path& file, int newestLayout) {
+    RefuseWhatCannotBeOpened(file);
     const fs::path aside = DamagedName(file);
-    if (strayLog) {
+    const bool hadSave = fs::exists(file);
+    if (!hadSave) {
+        if (!HoldsData(WithSuffix(file, "-wal"))) return RestoreMissing(file);
         SetLogFilesAside(file, aside);
-        if (!fs::exists(file)) return Recover(file, aside, "a log file without its save");
+        return Recover(file, aside, "a log file without its save");
     }
+    std::optional<Recovery> logRecovery = GuardLog(file, aside);
+    const MadeLogFiles madeByCheck(file);
     std::string problem;
-    Connection db = OpenSound(file, OnClose::KeepLog, problem);
+    Connection db = OpenSound(file, OnClose::KeepLog, problem, file);
     if (!db) return Recover(file, aside, std::move(problem));
+    RefuseUnwritable(db.get(), file);
+    RefuseWhatIsNotOurs(db.get(), file, newestLayout);
+    if (!HoldsAGame(db.get())) {
+        db.reset();
+        if (std::optional<fs::path> staged = StageBackup(file, Needed::AGame)) {
+            return Replace(file, aside, staged, "it holds no game");
+        }
+        return Reported(file, std::move(logRecovery));
+    }
     BackUp(db.get(), file);
-    if (!strayLog) return std::nullopt;
-    Log::Error("KeyValueStore: a log file SQLite cannot read lay beside the save " + file.string() +
-               "; it was moved to " + WithSuffix(aside, "-wal").string() + " and the save itself is sound");
-    return Recovery{Outcome::Kept, "a log file SQLite cannot read", WithSuffix(aside, "-wal")};
+    return Reported(file, std::move(logRecovery));
 }
 
 }  // namespace platform

@@ -26,6 +26,11 @@ Words EnglishWords(SaveGuard::Outcome outcome) {
                     "It was kept as"};
         case SaveGuard::Outcome::Restored:
             return {"SAVE RESTORED", "Your save was damaged.\nThe last good copy is back.", "The damaged file was kept as"};
+        case SaveGuard::Outcome::RestoredMissing:
+            return {"SAVE RESTORED", "Your save was missing.\nThe last good copy is back.", "It came from the backup."};
+        case SaveGuard::Outcome::LostRecentPlay:
+            return {"SAVE CHECKED", "The last moments of play\ncould not be recovered.\nThe rest of your progress\nis safe.",
+                    "The damaged log was kept as"};
         case SaveGuard::Outcome::StartedFresh: break;
     }
     return {"NEW GAME", "Your save was damaged and\nno good copy was found,\nso a new game begins.",
@@ -38,6 +43,10 @@ Words ChineseWords(SaveGuard::Outcome outcome) {
             return {"存档检查", "存档旁有一个损坏的日志文件，\n已移到一边。\n你的进度完好无损。", "它保存为"};
         case SaveGuard::Outcome::Restored:
             return {"存档已恢复", "你的存档已损坏。\n已恢复最近一次完好的备份。", "损坏的文件保存为"};
+        case SaveGuard::Outcome::RestoredMissing:
+            return {"存档已恢复", "你的存档不见了。\n已恢复最近一次完好的备份。", "它来自备份。"};
+        case SaveGuard::Outcome::LostRecentPlay:
+            return {"存档检查", "最后片刻的游戏进度\n无法恢复。\n其余进度完好无损。", "损坏的日志保存为"};
         case SaveGuard::Outcome::StartedFresh: break;
     }
     return {"新游戏", "你的存档已损坏，\n且没有完好的备份，\n将开始新游戏。", "损坏的文件保存为"};
@@ -70,6 +79,7 @@ void SaveNoticeUI::Close() {
 SaveNoticeUI::Notice SaveNoticeUI::Describe(const SaveGuard::Recovery& recovery) {
     const Words words =
         VellGameManager::Instance().IsChineseLanguage ? ChineseWords(recovery.outcome) : EnglishWords(recovery.outcome);
+    if (recovery.setAside.empty()) return {words.title, words.body, words.keptAs};
     return {words.title, words.body, std::string(words.keptAs) + "\n" + recovery.setAside.filename().string()};
 }
 

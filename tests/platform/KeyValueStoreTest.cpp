@@ -183,12 +183,11 @@ TEST_F(KeyValueStoreTest, AWriteThatFailsLogsKeyAndFileAndKeepsTheOldValue) {
 
 TEST_F(KeyValueStoreTest, MakesMissingFoldersAndFilesOwnerOnlyAndUsesWriteAheadLogging) {
     const fs::path nested = dir_ / "a" / "b" / "save.db";
-    { KeyValueStore store(nested); }
+    KeyValueStore(nested).SetInt("Coin", 0);
     {
         KeyValueStore store(nested);
         store.SetInt("Coin", 1);
-        const fs::path files[] = {nested, nested.string() + "-wal", nested.string() + "-shm", nested.string() + ".bak",
-                                  nested.string() + ".lock"};
+        const fs::path files[] = {nested, nested.string() + "-wal", nested.string() + "-shm", nested.string() + ".bak"};
         for (const fs::path& file : files) {
             EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
                 << file;
@@ -211,6 +210,9 @@ TEST_F(KeyValueStoreTest, ASecondStoreOnTheSameFileIsRefusedUntilTheFirstCloses)
             << e.what();
     }
     EXPECT_EQ(first->GetInt("Coin", 0), 5);
+    // Deleting what older builds locked does not let a second game in: the folder is locked.
+    fs::remove(file_.string() + ".lock");
+    EXPECT_THROW(KeyValueStore{file_}, platform::StoreError);
     first.reset();
     EXPECT_EQ(KeyValueStore(file_).GetInt("Coin", 0), 5);
 }
