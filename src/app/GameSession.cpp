@@ -2,6 +2,7 @@
 
 #include "app/ComponentTypes.h"
 #include "audio/VibrateController.h"
+#include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "platform/Engine.h"
@@ -30,6 +31,10 @@ GameSession::GameSession(const LaunchOptions& options) {
     const platform::Settings& settings = platform::Settings::Active();
     store_ = std::make_unique<platform::KeyValueStore>(options.dataDir / "save.db");
     GamTools::BindStore(store_.get());
+    // A save that fails is undone on the screen too, and the player is told.
+    store_->SetWriteFailureHandler([](const platform::KeyValueStore::WriteFailure& failure) {
+        VellSceneManager::Instance().ShowSavedProgress(failure);
+    });
     // Screens of an earlier run in this process subscribed here; a new run starts with none.
     GamTools::updataCoin.clear();
     // Every launch starts with vibration on; the switch is not saved.

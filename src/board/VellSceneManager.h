@@ -8,6 +8,7 @@
 #include "board/ItemOrder.h"
 #include "core/ItemEnum.h"
 #include "core/SingleMono.h"
+#include "platform/KeyValueStore.h"
 
 class ItemStandby;
 class SceneNowItemData;
@@ -83,6 +84,11 @@ public:
     // Places a new unit on player cell `indxo`, whatever stands there (the tutorial's cells).
     void GuideShopObj(int indxo, ItemEnum itemEnum, const std::string& objname);
 
+    // A save failed and the store rolled it back (VellSceneManager_save.cpp): every player
+    // cell the save does not hold so is laid out again from it, coins and prices show as saved,
+    // and the first failure of a run tells the player that the game cannot save.
+    void ShowSavedProgress(const platform::KeyValueStore::WriteFailure& failure);
+
     // The battle (VellSceneManager_combat.cpp): every unit of both sides enters its combatant.
     void AiPlayerCombat();
     // Copies the two living lists and starts target allotment.
@@ -103,6 +109,7 @@ public:
 private:
     void BindCells(platform::SceneObject& grid, const char* gridPath, bool isplayer);
     void PlaceComputerUnits();
+    void ShowSavedArmy();
 
     bool isSnatchUp = false;
     platform::SceneObject* panl = nullptr;

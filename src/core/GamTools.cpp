@@ -221,13 +221,21 @@ void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
 }
 
 // Kind and name are one cell: a kill between the two writes must not leave half of each.
+// Laying the board out again rewrites every cell as saved, which on a full disk would fail
+// for nothing.
 void GamTools::SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name) {
-    const platform::KeyValueStore::Batch cell(Store());
-    Store().SetString(PlayerItemDataEnumKey(index), std::string(ItemEnumName(kind)));
     if (name && name->empty()) {
         name.reset();
     }
-    Store().SetString(PlayerItemDataNameKey(index), std::move(name));
+    const std::string kindName(ItemEnumName(kind));
+    const std::string nameKey = PlayerItemDataNameKey(index);
+    if (Store().GetString(PlayerItemDataEnumKey(index), std::nullopt) == kindName && Store().HasKey(nameKey) &&
+        Store().GetString(nameKey, std::nullopt) == name) {
+        return;
+    }
+    const platform::KeyValueStore::Batch cell(Store());
+    Store().SetString(PlayerItemDataEnumKey(index), kindName);
+    Store().SetString(nameKey, std::move(name));
 }
 
 std::pair<ItemEnum, std::optional<std::string>> GamTools::GetPlayerItemData(int index) {

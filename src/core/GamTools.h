@@ -47,6 +47,8 @@ public:
 
     // Run in order after every change of the coins or of a price index.
     static inline std::vector<std::function<void()>> updataCoin;
+    // Runs updataCoin, also when a failed save left the coins as the screens did not expect.
+    static void NotifyCoinChanged();
     // Attack intervals are 1 / AttackSpeed seconds.
     static constexpr float AttackSpeed = 1.0f;
     // The 15 player cells and the 15 computer cells, in index order; made by
@@ -90,7 +92,8 @@ public:
     static int ShopDinosaurCoin();
     static void AddShopDinosaurCoin(int n);
 
-    // Saves player cell `index`; an empty name is saved as no value.
+    // Saves player cell `index`; an empty name is saved as no value. A cell already saved so
+    // is not written again.
     static void SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name);
     // Reads player cell `index`; a cell that cannot hold a catalogue unit reads as empty.
     static std::pair<ItemEnum, std::optional<std::string>> GetPlayerItemData(int index);
@@ -114,7 +117,6 @@ private:
     static int PriceAt(std::string_view indexKey);
     static void AdvancePriceIndex(std::string_view indexKey, int n);
     static bool CatalogueHolds(ItemEnum kind, std::string_view name);
-    static void NotifyCoinChanged();
 
     static inline platform::KeyValueStore* store_ = nullptr;
     static inline PDItemData* catalogue_ = nullptr;

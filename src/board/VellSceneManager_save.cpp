@@ -1,0 +1,47 @@
+#include "board/VellSceneManager.h"
+
+#include "board/ItemStandby.h"
+#include "board/ObjectPool.h"
+#include "board/SceneNowItemData.h"
+#include "core/GamTools.h"
+#include "core/VellGameManager.h"
+#include "ui/GlobalCanvas.h"
+#include "ui/SaveNoticeUI.h"
+
+namespace {
+
+// Labels break only at '\n', so the lines are set here to fit the notice.
+SaveNoticeUI::Notice CannotSave(const std::string& reason) {
+    if (VellGameManager::Instance().IsChineseLanguage) {
+        return {"无法存档", "游戏现在无法存档，\n刚才的操作已撤销。\n请清理设备空间后继续游戏。", "原因：" + reason};
+    }
+    return {"CANNOT SAVE", "The game cannot save now,\nso what you just did\nis undone. Free some space\non this device to play on.",
+            "Reason: " + reason};
+}
+
+}  // namespace
+
+// Before the panel is up there is no board to show; its cells are read from the save after.
+void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFailure& failure) {
+    if (panl != nullptr) ShowSavedArmy();
+    GamTools::NotifyCoinChanged();
+    if (!failure.startsRun) return;
+    if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
+        notices->Post(CannotSave(failure.reason));
+    }
+}
+
+// Only the cells the failed save changed differ from it; the others, and every unit in a
+// battle or back in its pool, are left alone.
+void VellSceneManager::ShowSavedArmy() {
+    for (const auto& cell : GamTools::sceneNowItemDatas) {
+        auto [kind, name] = GamTools::GetPlayerItemData(cell->Index);
+        if (kind == cell->itemEnum && name == cell->Name) continue;
+        if (::ItemStandby* shown = cell->ItemStandby()) shown->Recycle();
+        if (kind == ItemEnum::Null) {
+            cell->SetData(nullptr);
+        } else {
+            SetNewOBj(*cell, ObjectPool::GetObj(kind, *name), true);
+        }
+    }
+}
