@@ -85,8 +85,9 @@ public:
     void GuideShopObj(int indxo, ItemEnum itemEnum, const std::string& objname);
 
     // A save failed and the store rolled it back (VellSceneManager_save.cpp): every player
-    // cell the save does not hold so is laid out again from it, coins and prices show as saved,
-    // and the first failure of a run tells the player that the game cannot save.
+    // cell the save does not hold so is laid out again from it, coins, prices and the units
+    // reached show as saved, and the first failure of a run tells the player that the game
+    // cannot save.
     void ShowSavedProgress(const platform::KeyValueStore::WriteFailure& failure);
 
     // The battle (VellSceneManager_combat.cpp): every unit of both sides enters its combatant.

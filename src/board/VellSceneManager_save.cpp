@@ -6,7 +6,9 @@
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/ItemShowUI.h"
 #include "ui/SaveNoticeUI.h"
+#include "ui/UnlockUI.h"
 
 namespace {
 
@@ -22,11 +24,15 @@ SaveNoticeUI::Notice CannotSave(const std::string& reason) {
 }  // namespace
 
 // Before the panel is up there is no board to show; its cells are read from the save after.
+// A merge's announcement closes before the notice opens: each frees the board as it closes.
 void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFailure& failure) {
     if (panl != nullptr) ShowSavedArmy();
     GamTools::NotifyCoinChanged();
+    GlobalCanvas& screens = GlobalCanvas::Instance();
+    if (auto* collection = screens.FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) collection->ShowSavedUnlocks();
+    if (auto* announcement = screens.FindUI<UnlockUI>("UnlockUI", UILayer::Top)) announcement->TakeBackUnsaved();
     if (!failure.startsRun) return;
-    if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
+    if (auto* notices = screens.FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
         notices->Post(CannotSave(failure.reason));
     }
 }

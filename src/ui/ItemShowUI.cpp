@@ -61,6 +61,11 @@ void ItemShowUI::UnlockItem(const std::string& Name) {
     }
 }
 
+void ItemShowUI::ShowSavedUnlocks() {
+    for (auto& [name, tile] : PersonKeyValue) tile.ShowSaved();
+    for (auto& [name, tile] : DinosaurKeyValue) tile.ShowSaved();
+}
+
 void ItemShowUI::ShopItemUIInit() {
     PDItemData& catalogue = VellGameManager::Instance().pDItemData;
     BuildTiles(catalogue.Person, *PersonSV, "PersonSV", PersonKeyValue);

@@ -44,6 +44,8 @@ public:
     // The player has obtained the unit `Name`: its tile loses its mask, and the first time
     // the unit is announced. A name in neither list is ignored.
     void UnlockItem(const std::string& Name);
+    // Every tile masked or not as the save holds it, after a save that failed.
+    void ShowSavedUnlocks();
     // One tile per catalogue record, tile i of a list for record i of its kind.
     void ShopItemUIInit();
     void OnCloseBut();

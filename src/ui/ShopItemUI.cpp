@@ -46,3 +46,5 @@ void ShopItemUI::Unlock() {
     GamTools::Store().SetInt(GamTools::UnlockKey(Name), 1);
     if (auto* announce = GlobalCanvas::Instance().FindUI<UnlockUI>("UnlockUI", UILayer::Top)) announce->Show(*objBaseData);
 }
+
+void ShopItemUI::ShowSaved() { Mask->SetActive(!IsReached(Name)); }

@@ -21,4 +21,6 @@ public:
 
     // Hides the mask; the first time the unit is reached, stores that and announces it.
     void Unlock();
+    // Masked again unless the save holds the unit as reached (after a save that failed).
+    void ShowSaved();
 };

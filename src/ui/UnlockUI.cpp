@@ -47,7 +47,14 @@ void UnlockUI::Show(const ObjBaseData& objBase) {
     const int shownLevel = objBase.Level + 1;
     vText->text = "LV." + std::to_string(shownLevel);
     Fill->fillAmount = static_cast<float>(shownLevel) / 11.0f;
+    shown = &objBase;
     Open();
+}
+
+void UnlockUI::TakeBackUnsaved() {
+    if (Object().ActiveSelf() && shown != nullptr && GamTools::Store().GetInt(GamTools::UnlockKey(shown->Name), 0) != 1) {
+        Close();
+    }
 }
 
 void UnlockUI::OnCloseBut() { Close(); }

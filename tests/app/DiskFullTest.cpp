@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/ItemShowUI.h"
 #include "platform/FailingDiskVfs.h"
 #include "platform/Log.h"
 
@@ -76,6 +77,16 @@ protected:
         return label != nullptr ? label->GetComponent<platform::Text>()->text : "(no label " + std::string(path) + ")";
     }
 
+    // Whether the collection hides the soldier `name` as not reached yet.
+    static bool CollectionMasks(const std::string& name) {
+        ItemShowUI* collection = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle);
+        if (collection == nullptr) {
+            ADD_FAILURE() << "no collection screen";
+            return false;
+        }
+        return collection->PersonKeyValue.at(name).Mask->ActiveSelf();
+    }
+
     // The main screen shows the coins and the soldier's price that the save holds.
     static void ExpectSavedCoinsAndPrice() {
         EXPECT_EQ(MainScreenText("Coin/Label"), std::to_string(GamTools::Coin()));
@@ -107,9 +118,11 @@ TEST_F(DiskFull, BuysAndDragsThatCannotBeSavedAreUndoneToldOnceAndPlayGoesOnWhen
                    "expect cell 0 Person:Rookie\nexpect cell 5 Null\n"
                    "drag 0 1\n"
                    "expect cell 0 Person:Rookie\nexpect cell 1 Person:Rookie\n"
+                   "expect closed UnlockUI\n"
                    "click GamUI/ShopButs/shopPersonBut\n"
                    "expect cell 2 Null\n" + savedCoins);
         ExpectSavedCoinsAndPrice();
+        EXPECT_TRUE(CollectionMasks(merged)) << "the merge that would have reached it was not saved";
         EXPECT_FALSE(GameProbe::IsOpen("SaveNoticeUI")) << "a run of failed saves is told once";
 
         FailingDiskVfs::Free();
@@ -118,6 +131,7 @@ TEST_F(DiskFull, BuysAndDragsThatCannotBeSavedAreUndoneToldOnceAndPlayGoesOnWhen
                    "drag 0 1\n"
                    "expect cell 0 Null\nexpect cell 1 Person:" + merged + "\n");
         EXPECT_FALSE(GameProbe::IsOpen("SaveNoticeUI"));
+        EXPECT_FALSE(CollectionMasks(merged));
         ExpectSavedCoinsAndPrice();
         coins = GamTools::Coin();
     }
