@@ -2,12 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <SDL.h>
-
-#include <cstdint>
-#include <vector>
 
 #include "platform/Log.h"
+#include "platform/PcmClip.h"
 #include "platform/RingBuffer.h"
 
 namespace platform {
@@ -17,37 +14,6 @@ namespace {
 RingBuffer<PlayedSound> played(AudioDevice::kKeptPlays);
 // Sources may be released by objects that outlive the device at exit.
 AudioDevice* existing = nullptr;
-
-// A WAV file as 16-bit samples in its own channel count, converted by SDL when stored otherwise.
-struct Pcm {
-    std::vector<uint8_t> bytes;
-    int channels = 0;
-    int rate = 0;
-};
-
-bool LoadPcm(const std::filesystem::path& wavFile, Pcm& out) {
-    SDL_AudioSpec wavFormat;
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV(wavFile.string().c_str(), &wavFormat, &data, &length) == nullptr) {
-        Log::Error("AudioDevice: " + wavFile.string() + ": " + SDL_GetError());
-        return false;
-    }
-    SDL_AudioCVT convert;
-    SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, wavFormat.channels, wavFormat.freq);
-    convert.len = static_cast<int>(length);
-    std::vector<uint8_t> work(length * static_cast<size_t>(convert.len_mult));
-    SDL_memcpy(work.data(), data, length);
-    SDL_FreeWAV(data);
-    convert.buf = work.data();
-    if (convert.needed && SDL_ConvertAudio(&convert) != 0) {
-        Log::Error("AudioDevice: " + wavFile.string() + ": " + SDL_GetError());
-        return false;
-    }
-    work.resize(static_cast<size_t>(convert.needed ? convert.len_cvt : convert.len));
-    out = {std::move(work), wavFormat.channels, wavFormat.freq};
-    return true;
-}
 
 ALenum FormatOf(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
@@ -79,9 +45,7 @@ AudioDevice::~AudioDevice() {
     existing = nullptr;
     if (context_ == nullptr) return;
     for (auto& [id, source] : sources_) alDeleteSources(1, &source.alSource);
-    for (auto& [path, buffer] : buffers_) {
-        if (buffer != 0) alDeleteBuffers(1, &buffer);
-    }
+    for (auto& [path, buffer] : buffers_) alDeleteBuffers(1, &buffer);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(static_cast<ALCdevice*>(device_));
@@ -107,26 +71,22 @@ void AudioDevice::DeleteSource(SourceId source) {
 
 unsigned int AudioDevice::Buffer(const std::filesystem::path& wavFile) {
     if (const auto cached = buffers_.find(wavFile); cached != buffers_.end()) return cached->second;
-    Pcm pcm;
-    ALuint buffer = 0;
-    if (LoadPcm(wavFile, pcm)) {
-        // Silent sources only need to know that the clip is sound.
-        buffer = 1;
-        if (IsAudible()) {
-            alGenBuffers(1, &buffer);
-            alBufferData(buffer, FormatOf(pcm.channels), pcm.bytes.data(), static_cast<ALsizei>(pcm.bytes.size()), pcm.rate);
-        }
+    const PcmClip pcm = PcmClip::LoadWav(wavFile);
+    // Silent sources only need to know that the clip is sound.
+    ALuint buffer = 1;
+    if (IsAudible()) {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, FormatOf(pcm.channels), pcm.bytes.data(), static_cast<ALsizei>(pcm.bytes.size()), pcm.rate);
     }
     buffers_.emplace(wavFile, buffer);
     return buffer;
 }
 
-bool AudioDevice::SetClip(SourceId source, const std::filesystem::path& wavFile) {
+void AudioDevice::SetClip(SourceId source, const std::filesystem::path& wavFile) {
     Source* target = Find(source);
-    if (target == nullptr) return false;
+    if (target == nullptr) return;
     const unsigned int buffer = Buffer(wavFile);
-    if (IsAudible() && buffer != 0) alSourcei(target->alSource, AL_BUFFER, static_cast<ALint>(buffer));
-    return buffer != 0;
+    if (IsAudible()) alSourcei(target->alSource, AL_BUFFER, static_cast<ALint>(buffer));
 }
 
 void AudioDevice::SetLoop(SourceId source, bool loop) {

@@ -39,9 +39,9 @@ public:
     SourceId CreateSource(std::string name);
     // Stops and frees the source; the id is not handed out again.
     void DeleteSource(SourceId source);
-    // Loads a WAV file as the source's clip (files shared between sources load once); false,
-    // logged, when the file cannot be read: the source then plays nothing.
-    bool SetClip(SourceId source, const std::filesystem::path& wavFile);
+    // Loads a WAV file as the source's clip (files shared between sources load once); throws
+    // DataError naming the file when it cannot be played.
+    void SetClip(SourceId source, const std::filesystem::path& wavFile);
     void SetLoop(SourceId source, bool loop);
     void SetGain(SourceId source, float gain);
     void SetPitch(SourceId source, float pitch);
@@ -72,7 +72,7 @@ private:
     AudioDevice();
     Source* Find(SourceId source);
     const Source* Find(SourceId source) const;
-    // The AL buffer holding a WAV file, 0 when it cannot be read.
+    // The AL buffer holding a WAV file (1 without a device); throws DataError when it cannot be played.
     unsigned int Buffer(const std::filesystem::path& wavFile);
 
     void* device_ = nullptr;
