@@ -4,9 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <fstream>
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "platform/SvgHeader.h"
 
 namespace platform {
 namespace {
@@ -15,6 +19,43 @@ constexpr int kMinBucket = 16;
 constexpr int kMaxBucket = 4096;
 constexpr int kPlaceholderSize = 16;
 constexpr int kPlaceholderCell = 8;
+// The game's pictures are a few kilobytes; anything this large is not one of them.
+constexpr uintmax_t kMaxPictureBytes = 4 * 1024 * 1024;
+
+uint32_t BigEndian(const unsigned char* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | uint32_t{bytes[3]};
+}
+
+// Width over height from a PNG's header chunk, which comes first in every PNG file.
+float PngAspect(const std::filesystem::path& file) {
+    constexpr std::string_view kStart{"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16};
+    std::array<unsigned char, 24> header{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    if (!in || std::string_view(reinterpret_cast<const char*>(header.data()), kStart.size()) != kStart) {
+        throw DataError(file.string(), "(file)", "not a PNG picture");
+    }
+    const uint32_t width = BigEndian(&header[16]);
+    const uint32_t height = BigEndian(&header[20]);
+    const auto limit = static_cast<uint32_t>(SvgHeader::kMaxSide);
+    if (width == 0 || height == 0 || width > limit || height > limit) {
+        throw DataError(file.string(), "IHDR", std::to_string(width) + " x " + std::to_string(height) +
+                                                   " px, outside 1 to " + std::to_string(limit) + " a side");
+    }
+    return static_cast<float>(width) / static_cast<float>(height);
+}
+
+// Width over height as the picture declares it, checked before anything is rasterised.
+float DeclaredAspect(const std::filesystem::path& file, bool svg) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) throw DataError(file.string(), "(file)", "cannot be read: " + ec.message());
+    if (size > kMaxPictureBytes) {
+        throw DataError(file.string(), "(file)", std::to_string(size) + " bytes, more than the " +
+                                                     std::to_string(kMaxPictureBytes / (1024 * 1024)) + " MiB a picture may have");
+    }
+    return svg ? SvgHeader::Load(file).Aspect() : PngAspect(file);
+}
 
 SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, SDL_ScaleMode scaleMode) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
@@ -44,7 +85,17 @@ SDL_Surface* CheckerSurface() {
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot)
-    : renderer_(renderer), root_(std::move(assetsRoot)) {}
+    : renderer_(renderer), root_(std::move(assetsRoot)) {
+    // Every picture's header is read now, so a broken one stops the game at start, not when it
+    // first comes on screen.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if (!it->is_regular_file(ec) || (file.extension() != ".svg" && file.extension() != ".png")) continue;
+        File(std::filesystem::relative(file, root_, ec).replace_extension().generic_string());
+    }
+}
 
 SpriteCache::~SpriteCache() {
     for (auto& [path, sprite] : files_) {
@@ -74,14 +125,7 @@ SDL_Texture* SpriteCache::Get(std::string_view resourcePath, int pixelW, int pix
 
 float SpriteCache::Aspect(std::string_view resourcePath) {
     if (resourcePath.empty()) return 1.0f;
-    SpriteFile& sprite = File(resourcePath);
-    if (sprite.aspect == 0.0f) {
-        SDL_Surface* natural = sprite.file.empty() ? nullptr : LoadSurface(sprite, 0, 0);
-        const bool sized = natural != nullptr && natural->w > 0 && natural->h > 0;
-        sprite.aspect = sized ? static_cast<float>(natural->w) / static_cast<float>(natural->h) : 1.0f;
-        SDL_FreeSurface(natural);
-    }
-    return sprite.aspect;
+    return File(resourcePath).aspect;
 }
 
 SpriteCache::SpriteFile& SpriteCache::File(std::string_view resourcePath) {
@@ -96,7 +140,9 @@ SpriteCache::SpriteFile& SpriteCache::File(std::string_view resourcePath) {
             break;
         }
     }
-    if (sprite.file.empty()) {
+    if (!sprite.file.empty()) {
+        sprite.aspect = DeclaredAspect(sprite.file, sprite.svg);
+    } else {
         Log::Warning("SpriteCache: no picture \"" + std::string(resourcePath) + "\" (looked for " +
                      (root_ / resourcePath).string() + ".svg and .png)");
     }
@@ -105,9 +151,11 @@ SpriteCache::SpriteFile& SpriteCache::File(std::string_view resourcePath) {
 
 SDL_Texture* SpriteCache::Rasterise(SpriteFile& sprite, std::string_view resourcePath, int width, int height) {
     SDL_Surface* surface = LoadSurface(sprite, width, height);
-    SDL_Texture* texture = surface == nullptr ? nullptr : TextureOf(renderer_, surface, SDL_ScaleModeLinear);
+    if (surface == nullptr) throw DataError(sprite.file.string(), "(file)", std::string("cannot be drawn: ") + IMG_GetError());
+    SDL_Texture* texture = TextureOf(renderer_, surface, SDL_ScaleModeLinear);
     SDL_FreeSurface(surface);
     if (texture == nullptr) {
+        // The renderer's fault, not the file's: the game goes on with the checker.
         Log::Warning("SpriteCache: cannot draw \"" + std::string(resourcePath) + "\" from " + sprite.file.string() +
                      ": " + SDL_GetError());
         // Forget the file so that this warning is the only one and the checker stands in.
@@ -119,8 +167,8 @@ SDL_Texture* SpriteCache::Rasterise(SpriteFile& sprite, std::string_view resourc
     return texture;
 }
 
-// Width and height 0 keep the picture's own size; an SVG fits inside width x height keeping
-// its proportions; a PNG comes at its own size and is scaled when drawn.
+// An SVG fits inside width x height keeping its proportions; a PNG comes at its own size and
+// is scaled when drawn.
 SDL_Surface* SpriteCache::LoadSurface(const SpriteFile& sprite, int width, int height) const {
     if (!sprite.svg) return IMG_Load(sprite.file.string().c_str());
     SDL_RWops* stream = SDL_RWFromFile(sprite.file.string().c_str(), "rb");

@@ -16,15 +16,18 @@ namespace platform {
 // rasterised once per size bucket so that resizing animations reuse a few textures.
 class SpriteCache {
 public:
+    // Reads the header of every picture under `assetsRoot`; throws DataError naming the first
+    // that cannot be used.
     SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // The picture for drawing at about pixelW x pixelH. An empty path is plain white (an image
-    // without a sprite); a missing or broken file warns once and gives a magenta checker.
+    // without a sprite); a missing file warns once and gives a magenta checker; a file that
+    // cannot be drawn throws DataError naming it.
     SDL_Texture* Get(std::string_view resourcePath, int pixelW, int pixelH);
-    // Width over height of the picture as drawn by its author; 1 when there is none.
+    // Width over height of the picture as its header declares it; 1 when there is none.
     float Aspect(std::string_view resourcePath);
     // How many pictures have been rasterised so far.
     size_t RasterisedCount() const { return rasterisedCount_; }
@@ -42,7 +45,7 @@ private:
     struct SpriteFile {
         std::filesystem::path file;  // empty when the sprite is missing
         bool svg = false;
-        float aspect = 0.0f;  // width over height, 0 until first asked
+        float aspect = 1.0f;  // width over height, from the file's header
         std::vector<SizedTexture> sizes;
     };
     struct PathHash {
