@@ -7,19 +7,20 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* kDejaVuRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kCjkCandidates[] = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
 };
 constexpr int kMaxPixelSize = 512;
+// The size the fonts are first opened in to check them.
+constexpr int kCheckPixelSize = 16;
 
 // The first CJK font installed, or none.
 const char* CjkFontPath() {
@@ -87,17 +88,30 @@ SDL_Surface* TextRenderer::RenderRuns(std::string_view utf8, const std::vector<F
     return joined;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), files_(std::move(fonts)) {
     if (TTF_Init() != 0) Log::Error(std::string("TextRenderer: SDL_ttf did not start: ") + TTF_GetError());
+    for (const Face face : {kRegular, kBold}) {
+        if (Font(face, kCheckPixelSize) == nullptr) {
+            const std::string reason = std::string("cannot open the font: ") + TTF_GetError();
+            // The destructor does not run for a constructor that throws.
+            CloseFonts();
+            throw DataError(face == kBold ? files_.bold : files_.regular, "(file)", reason);
+        }
+    }
 }
 
 TextRenderer::~TextRenderer() {
     for (auto& [text, lines] : lines_) {
         for (const CachedLine& line : lines) SDL_DestroyTexture(line.rendered.texture);
     }
+    CloseFonts();
+}
+
+void TextRenderer::CloseFonts() {
     for (auto& [key, font] : fonts_) {
         if (font != nullptr) TTF_CloseFont(font);
     }
+    fonts_.clear();
     TTF_Quit();
 }
 
@@ -138,7 +152,7 @@ TTF_Font* TextRenderer::Font(Face face, int pixelSize) {
     const int key = pixelSize * kFaceCount + face;
     if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const bool cjk = face == kCjk || face == kCjkBold;
-    const char* path = cjk ? CjkFontPath() : face == kBold ? kDejaVuBold : kDejaVuRegular;
+    const char* path = cjk ? CjkFontPath() : face == kBold ? files_.bold.c_str() : files_.regular.c_str();
     TTF_Font* font = path == nullptr ? nullptr : TTF_OpenFont(path, pixelSize);
     if (font == nullptr && !faceFailed_[face]) {
         faceFailed_[face] = true;

@@ -39,11 +39,19 @@ struct RenderedText {
     int height = 0;
 };
 
+// The font files of the two weights every text is drawn in.
+struct FontFiles {
+    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
 // Renders UTF-8 lines in DejaVu Sans (regular or bold) and keeps the results. Glyphs that
 // DejaVu lacks (Chinese) come from an installed CJK font when there is one.
 class TextRenderer {
 public:
-    explicit TextRenderer(SDL_Renderer* renderer);
+    // Opens both fonts once; throws DataError naming a font file that cannot be opened. The CJK
+    // font is optional.
+    explicit TextRenderer(SDL_Renderer* renderer, FontFiles fonts = {});
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -92,8 +100,11 @@ private:
     std::vector<FontRun> SplitByFont(std::string_view utf8, TTF_Font* primary, int pixelSize, bool bold);
     static SDL_Surface* RenderRuns(std::string_view utf8, const std::vector<FontRun>& runs);
     void EvictOldest();
+    // Closes every opened font and releases SDL_ttf.
+    void CloseFonts();
 
     SDL_Renderer* renderer_;
+    FontFiles files_;
     std::unordered_map<int, TTF_Font*> fonts_;
     std::array<bool, kFaceCount> faceFailed_{};
     // Each text with the sizes and weights it has been rendered in.
