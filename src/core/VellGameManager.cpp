@@ -68,6 +68,7 @@ void VellGameManager::ChooseLanguage() {
 
 void VellGameManager::Init() {
     GlobalCanvas::Instance().Init();
+    GlobalCanvas::CheckScreenTemplates();
     FireBaseAnalyticsProvider::FirebaseInit();
     AdsController::Instance().Init(AdsData.AndroidAppLovinMax);
     AdsInit();

@@ -1,5 +1,7 @@
 #include "ui/GlobalCanvas.h"
 
+#include <algorithm>
+
 #include "platform/Camera.h"
 #include "platform/CanvasGroup.h"
 #include "platform/Engine.h"
@@ -14,6 +16,10 @@ namespace {
 constexpr std::string_view kRootTemplate = "Prefabs/UI/GlobalCanvasGroup";
 constexpr std::string_view kScreenFolder = "Prefabs/UI/";
 constexpr size_t kLayerCount = 4;
+// Every screen the game opens. A screen opened only after the first battle would otherwise be
+// found missing there, with the player stuck.
+constexpr std::string_view kScreens[] = {"BootUI",     "GamUI",     "GuideUI",  "ComUI",       "TurntableUI",
+                                         "ItemShowUI", "InstallUI", "UnlockUI", "SaveNoticeUI"};
 // Canvas pixels (y down, from the top-left) to MainCanvas's rectangle (y up, from its centre).
 constexpr glm::vec2 kCanvasCentre{platform::Renderer::kCanvasWidth / 2, platform::Renderer::kCanvasHeight / 2};
 
@@ -45,6 +51,21 @@ void GlobalCanvas::Init() {
     MaskCanvasGroup = &RequiredOn<platform::CanvasGroup>(RequiredChild(*MainCanvas, "UIMask"), "GlobalCanvas/UIMask");
     canvasGroup = &RequiredOn<platform::CanvasGroup>(*MainCanvas, "GlobalCanvas");
     UICamera = &RequiredOn<platform::Camera>(RequiredChild(*root, "UICamera"), "UICamera");
+}
+
+void GlobalCanvas::CheckScreenTemplates() {
+    for (const std::string_view uiName : kScreens) {
+        const std::string path = ScreenTemplatePath(uiName);
+        const nlohmann::json* tree = platform::Templates::Load(path);
+        if (tree == nullptr) throw platform::DataError(path, "(file)", "not found under the assets folder");
+        const auto roots = [](const nlohmann::json& component) {
+            return dynamic_cast<UIBase*>(platform::ComponentRegistry::Create(component.at("type").get<std::string>()).get()) != nullptr;
+        };
+        const nlohmann::json components = tree->value("components", nlohmann::json::array());
+        if (std::none_of(components.begin(), components.end(), roots)) {
+            throw platform::DataError(path, "(root).components", "no screen component");
+        }
+    }
 }
 
 void GlobalCanvas::OpenUI(std::string_view uiName, UILayer uILayer) {

@@ -32,6 +32,10 @@ public:
     // Builds the interface root "GlobalCanvasGroup" under the scene root. Throws DataError
     // when its template is missing or lacks what the registry needs.
     void Init();
+    // Checks that the template of every screen the game opens exists, reads and roots a
+    // screen; throws DataError naming the first that does not. The screens are still made
+    // on first request.
+    static void CheckScreenTemplates();
     // The screen registered as `uiName` if it is a T, creating it hidden on `uILayer` first
     // when there is none; none, logged, when there is no template for it.
     template <typename T>
