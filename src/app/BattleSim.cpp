@@ -12,9 +12,9 @@
 namespace {
 
 void CheckLevel(int level, const BattleSimulator& simulator) {
-    if (level > simulator.LevelCount()) {
+    if (level < 1 || level > simulator.LevelCount()) {
         throw platform::DataError("--level", std::to_string(level),
-                                  "past the last level, " + std::to_string(simulator.LevelCount()));
+                                  "expected a level from 1 to " + std::to_string(simulator.LevelCount()));
     }
 }
 

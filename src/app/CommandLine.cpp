@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace {
+
+// More battles than anyone waits for; a typing slip should not run for days.
+constexpr int kMaxBattles = 100000;
 
 std::filesystem::path AssetsNextToBinary() {
     std::error_code ec;
@@ -36,16 +40,18 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     bool headless = false;
     app.add_flag("--headless", headless, "run without a window, at a fixed step of 1/60 s");
     app.add_option("--script", script, "headless: script of pointer events and commands (- for stdin)");
-    app.add_option("--frames", options.frames, "headless: frames to run before the script")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", options.frames, "headless: frames to run before the script")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_option("--screenshot", screenshot, "headless: PNG of the last frame");
     // Common options may stand before or after the command name.
     app.fallthrough();
     CLI::App* sim = app.add_subcommand("sim", "play battles without screens and print one JSON object");
-    sim->add_option("--level", options.sim.level, "level whose computer army is fought")->required()->check(CLI::PositiveNumber);
+    // Checked against the number of levels once they are read.
+    sim->add_option("--level", options.sim.level, "level whose computer army is fought")->required();
     sim->add_option("--army", options.sim.army, "the player's army: CELL=NAME,... with cells 1 to 15");
-    sim->add_option("--battles", options.sim.battles, "battles to play")->check(CLI::PositiveNumber);
+    sim->add_option("--battles", options.sim.battles, "battles to play")->check(CLI::Range(1, kMaxBattles));
     CLI::App* autoplay = app.add_subcommand("autoplay", "play the game as a simple player would, a line per battle");
-    autoplay->add_option("--battles", options.autoplay.battles, "battles to play")->check(CLI::PositiveNumber);
+    autoplay->add_option("--battles", options.autoplay.battles, "battles to play")->check(CLI::Range(1, kMaxBattles));
     std::string screenshots;
     autoplay->add_option("--screenshots", screenshots, "folder for one PNG per battle");
     app.require_subcommand(0, 1);

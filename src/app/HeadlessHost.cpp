@@ -1,8 +1,6 @@
 #include "app/HeadlessHost.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/ScriptRunner.h"
 #include "platform/Log.h"
@@ -11,18 +9,6 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-
-std::string ReadScript(const std::filesystem::path& file) {
-    std::ostringstream text;
-    if (file == "-") {
-        text << std::cin.rdbuf();
-        return text.str();
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(file.string() + ": cannot read the script");
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -45,7 +31,7 @@ bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
 int RunHeadless(const LaunchOptions& options) {
     // The script is checked whole before the game starts, so a bad line exits 2 untouched.
     std::optional<Script> script;
-    if (options.script) script = Script::Parse(options.script->string(), ReadScript(*options.script));
+    if (options.script) script = Script::Parse(options.script->string(), Script::Read(*options.script));
     HeadlessHost host(options);
     host.Advance(options.frames);
     int result = 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -97,6 +99,14 @@ std::string CheckArguments(const ScriptCommand& c) {
     return "";
 }
 
+// At most Script::kMaxBytes + 1 bytes of `in`, so that a text past the limit is told apart.
+std::string ReadCapped(std::istream& in) {
+    std::string text(Script::kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
 // "expect log TEXT" takes the rest of the line, spaces included, as its text.
 void TakeRestOfLineAsLogText(ScriptCommand& command, std::string_view code) {
     const size_t start = code.find("log") + 3;
@@ -138,3 +148,18 @@ Script Script::Parse(std::string file, std::string_view text) {
 }
 
 std::string Script::Where(const ScriptCommand& command) const { return file_ + ":" + std::to_string(command.line); }
+
+std::string Script::Read(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file != "-" && std::filesystem::is_directory(file, ec)) throw ScriptError(file.string() + ": is a folder, not a script");
+    std::ifstream opened;
+    if (file != "-") opened.open(file, std::ios::binary);
+    std::istream& in = file == "-" ? std::cin : opened;
+    if (!in) throw ScriptError(file.string() + ": cannot read the script");
+    std::string text = ReadCapped(in);
+    if (in.bad()) throw ScriptError(file.string() + ": cannot read the script");
+    if (text.size() > kMaxBytes) {
+        throw ScriptError(file.string() + ": longer than " + std::to_string(kMaxBytes / 1024) + " KiB, too long for a script");
+    }
+    return text;
+}

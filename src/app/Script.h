@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +23,11 @@ class Script {
 public:
     // Parses the text; throws ScriptError for an unknown command or wrong arguments.
     static Script Parse(std::string file, std::string_view text);
+    // The whole text of a script file ("-" is standard input); throws ScriptError naming the file
+    // for a folder, a file that cannot be read or one longer than kMaxBytes.
+    static std::string Read(const std::filesystem::path& file);
+    // A script of a million bytes is far longer than any test; an endless file is a mistake.
+    static constexpr size_t kMaxBytes = 1024 * 1024;
 
     const std::string& File() const { return file_; }
     const std::vector<ScriptCommand>& Commands() const { return commands_; }
