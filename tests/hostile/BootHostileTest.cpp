@@ -1,30 +1,20 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "hostile/GameRun.h"
 #include "hostile/HostileText.h"
+#include "hostile/HostileWav.h"
 
 namespace fs = std::filesystem;
 
+using hostile::GameRun;
+using hostile::ReadFile;
+
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The game on a copy of the assets folder, one shipped file replaced at a time.
 class BootHostileTest : public ::testing::Test {
@@ -39,22 +29,27 @@ protected:
 
     // Boots headless for two frames with `file` (relative to the assets folder) holding `text`
     // instead of its shipped contents, which come back afterwards.
-    static RunResult BootWith(const std::string& file, const std::string& text) {
+    static GameRun BootWith(const std::string& file, const std::string& text, const std::string& options = "") {
         const fs::path path = dir_ / "assets" / file;
         const std::string shipped = ReadFile(path);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-        const RunResult result = Boot();
+        const GameRun result = Boot(options);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << shipped;
         return result;
     }
-    static RunResult Boot() {
+    // Boots as BootWith does without `file`.
+    static GameRun BootWithout(const std::string& file) {
+        const fs::path path = dir_ / "assets" / file;
+        const std::string shipped = ReadFile(path);
+        fs::remove(path);
+        const GameRun result = Boot();
+        std::ofstream(path, std::ios::binary) << shipped;
+        return result;
+    }
+    static GameRun Boot(const std::string& options = "") {
         fs::remove_all(dir_ / "data");
-        const fs::path output = dir_ / "output.txt";
-        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + std::string(REX_BINARY) +
-                                    " --headless --frames 2 --assets '" + (dir_ / "assets").string() + "' --data-dir '" +
-                                    (dir_ / "data").string() + "' > '" + output.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output)};
+        return hostile::RunGame("--headless --frames 2 --assets '" + (dir_ / "assets").string() + "' --data-dir '" +
+                                (dir_ / "data").string() + "' " + options);
     }
     static fs::path dir_;
 };
@@ -83,28 +78,67 @@ TEST_F(BootHostileTest, ABrokenShippedFileExitsTwoNamingFileAndField) {
          "Prefabs/Scene/Start: children[0].position[1]: number 1e+39 is outside the range of a float"},
     };
     for (const Case& c : cases) {
-        const RunResult run = BootWith(c.file, c.text);
+        const GameRun run = BootWith(c.file, c.text);
         EXPECT_EQ(run.exitCode, 2) << c.file << "\n" << run.output.substr(0, 2000);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.file << "\n" << run.output.substr(0, 2000);
     }
 }
 
 TEST_F(BootHostileTest, TheAdTableIsNeededButABrokenRowOnlyCostsThatPlacement) {
-    const fs::path table = dir_ / "assets/AdvertisementData_AppLovinMax_Android.txt";
-    const std::string shipped = ReadFile(table);
-    fs::remove(table);
-    const RunResult missing = Boot();
-    std::ofstream(table, std::ios::binary) << shipped;
+    const GameRun missing = BootWithout("AdvertisementData_AppLovinMax_Android.txt");
     EXPECT_EQ(missing.exitCode, 2) << missing.output.substr(0, 2000);
     EXPECT_NE(missing.output.find("AdvertisementData_AppLovinMax_Android: the table text is missing"), std::string::npos)
         << missing.output.substr(0, 2000);
 
+    const std::string shipped = ReadFile(dir_ / "assets/AdvertisementData_AppLovinMax_Android.txt");
     const size_t secondRow = shipped.find('\n', shipped.find('\n') + 1) + 1;
-    const RunResult broken =
+    const GameRun broken =
         BootWith("AdvertisementData_AppLovinMax_Android.txt", shipped.substr(0, secondRow) + "interstitial\t" +
                                                               hostile::HugeString() + "\n" + shipped.substr(secondRow));
     EXPECT_EQ(broken.exitCode, 0) << broken.output.substr(0, 2000);
     EXPECT_NE(broken.output.find("AdvertisementData_AppLovinMax_Android: line 3: has 2 cells, needs at least 4; row skipped"),
               std::string::npos)
         << broken.output.substr(0, 2000);
+}
+
+TEST_F(BootHostileTest, ASoundOrPictureTheGameCannotUseExitsTwoNamingIt) {
+    const std::string clip = ReadFile(fs::path(REX_ASSETS) / "Audio/buy.wav");
+    const std::string picture = ReadFile(fs::path(REX_ASSETS) / "ItemImage/Rex.svg");
+    // Pictures are read when the first frame is drawn.
+    const std::string drawn = "--screenshot '" + (dir_ / "shot.png").string() + "'";
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Audio/buy.wav", hostile::WavFile({.channels = 9}), "", "Audio/buy.wav: channels: 9 channels cannot be played"},
+        {"Audio/buy.wav", clip.substr(0, clip.size() / 2), "", "Audio/buy.wav: (file): not a WAV file the game can read"},
+        {"Audio/bg.wav", hostile::WavFile({.declaredDataBytes = 0x7FFFFFFFu}), "",
+         "Audio/bg.wav: (file): not a WAV file the game can read"},
+        {"ItemImage/Rex.svg", R"(<svg width="100000" height="100000"><rect width="100000" height="100000"/></svg>)", drawn,
+         "ItemImage/Rex.svg: width: 100000 px, more than the 8192 a picture may declare"},
+        {"ItemImage/Rex.svg", picture.substr(picture.size() / 2), drawn,
+         "ItemImage/Rex.svg: (file): not an SVG picture: no <svg> element at its start"},
+    };
+    for (const Case& c : cases) {
+        const GameRun run = BootWith(c.file, c.bytes, c.options);
+        EXPECT_EQ(run.exitCode, 2) << c.file << "\n" << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.file << "\n" << run.output.substr(0, 2000);
+    }
+}
+
+TEST_F(BootHostileTest, AMissingScreenTemplateExitsTwoAtStartNamingIt) {
+    for (const char* screen : {"GamUI", "BootUI", "TurntableUI"}) {
+        const std::string file = std::string("Prefabs/UI/") + screen;
+        const GameRun missing = BootWithout(file + ".json");
+        EXPECT_EQ(missing.exitCode, 2) << screen << "\n" << missing.output.substr(0, 2000);
+        EXPECT_NE(missing.output.find(file + ": (file): not found under the assets folder"), std::string::npos)
+            << missing.output.substr(0, 2000);
+    }
+    const GameRun notAScreen = BootWith("Prefabs/UI/TurntableUI.json", R"({"components": [{"type": "CanvasGroup"}]})");
+    EXPECT_EQ(notAScreen.exitCode, 2) << notAScreen.output.substr(0, 2000);
+    EXPECT_NE(notAScreen.output.find("Prefabs/UI/TurntableUI: (root).components: no screen component"), std::string::npos)
+        << notAScreen.output.substr(0, 2000);
 }

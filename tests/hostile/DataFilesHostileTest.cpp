@@ -13,13 +13,18 @@
 #include "audio/AudioData.h"
 #include "core/GameData.h"
 #include "hostile/HostileText.h"
+#include "hostile/HostileWav.h"
 #include "hostile/StandInComponents.h"
 #include "platform/Engine.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "platform/PcmClip.h"
+#include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/SceneObject.h"
+#include "platform/SvgHeader.h"
 #include "platform/Template.h"
+#include "platform/TextRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +143,115 @@ TEST_F(DataFilesHostileTest, NumbersAFloatCannotHoldAreRefused) {
     value["volume"] = 1e39;
     EXPECT_EQ(Outcome([&] { platform::ReadValue(value["volume"], out, path.Key("volume")); }),
               "Data/AudioData: volume: number 1e+39 is outside the range of a float");
+}
+
+TEST_F(DataFilesHostileTest, AWavTheGameCannotPlayIsRefusedNamingFileAndReason) {
+    using hostile::WavFile;
+    const std::string mono = WavFile({});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string outcome;  // "ok", or the start of the message
+    };
+    const Case cases[] = {
+        {"a shipped clip", ShippedText("Audio/buy.wav"), "ok"},
+        {"four channels are mixed down to stereo", WavFile({.channels = 4}), "ok"},
+        {"8-bit samples are widened", WavFile({.bitsPerSample = 8}), "ok"},
+        {"nine channels", WavFile({.channels = 9}), "clip.wav: channels: 9 channels cannot be played"},
+        {"cut inside the header", mono.substr(0, 30), "clip.wav: (file): not a WAV file the game can read"},
+        {"cut inside the samples", mono.substr(0, mono.size() - 60), "clip.wav: (file): not a WAV file the game can read"},
+        {"a data chunk claiming 4 GB", WavFile({.declaredDataBytes = 0xFFFFFFF0u}), "clip.wav: (file): not a WAV file the game can read"},
+        {"no samples at all", WavFile({.frames = 0}), "clip.wav: data: holds no samples"},
+        {"half a frame", WavFile({.channels = 2, .frames = 0, .declaredDataBytes = 2}) + std::string(2, '\0'), "clip.wav: "},
+        {"a sample rate of 0", WavFile({.rate = 0}), "clip.wav: "},
+        {"a sample rate of ten million", WavFile({.rate = 10000000}), "clip.wav: rate: 10000000 Hz, outside 1000 to 384000 Hz"},
+        {"an empty file", "", "clip.wav: (file): "},
+        {"text, not sound", "RIFF is not enough", "clip.wav: (file): not a WAV file the game can read"},
+        {"a file past the size limit", std::string(platform::PcmClip::kMaxFileBytes + 1, '\0'),
+         "clip.wav: (file): more than the 16 MiB a sound file may have"},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const std::string outcome = Outcome([&] {
+            const platform::PcmClip clip = platform::PcmClip::FromWav("clip.wav", {bytes, c.bytes.size()});
+            if (clip.channels < 1 || clip.channels > 2 || clip.bytes.empty()) throw platform::DataError("clip.wav", "", "unplayable");
+        });
+        if (c.outcome == "ok") {
+            EXPECT_EQ(outcome, "ok") << c.what;
+        } else {
+            EXPECT_EQ(outcome.rfind(c.outcome, 0), 0u) << c.what << ": " << outcome;
+        }
+    }
+}
+
+TEST_F(DataFilesHostileTest, AnSvgHeaderGivesTheAspectOrIsRefusedBeforeAnythingIsRasterised) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string outcome;  // the aspect, or the message
+    };
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const Case cases[] = {
+        {"width and height", xml + "\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"200\">", "3"},
+        {"only a viewBox", "<svg viewBox=\"0,0 170 230\"/>", "0.73913"},
+        {"a width and a viewBox", "<svg width='400' viewBox='0 0 100 50'><rect/></svg>", "2"},
+        {"units and a percentage", "<svg width=\"2in\" height=\"100%\" viewBox=\"0 0 1 1\">", "1"},
+        {"after a comment and a doctype",
+         "<!-- <svg width='1'> --><!DOCTYPE svg [<!ENTITY a \"<svg>\">]>\n<svg height=\"10mm\" width=\"20mm\">", "2"},
+        {"an absurd size", "<svg width=\"100000\" height=\"100000\">",
+         "pic.svg: width: 100000 px, more than the 8192 a picture may declare"},
+        {"an absurd viewBox", "<svg viewBox=\"0 0 5 100000\">", "pic.svg: viewBox: 100000 px, more than the 8192 a picture may declare"},
+        {"a size no float holds", "<svg width=\"1e39\" height=\"5\">", "pic.svg: width: \"1e39\" is not a length"},
+        {"an infinite size", "<svg width=\"inf\" height=\"5\">", "pic.svg: width: \"inf\" is not a length"},
+        {"a thread of a picture", "<svg width=\"8000\" height=\"1\">", "pic.svg: (svg): 8000 x 1 px: one side more than 1000 times the other"},
+        {"a zero height", "<svg width=\"8\" height=\"0\">", "pic.svg: height: must be more than 0"},
+        {"a negative viewBox", "<svg viewBox=\"0 0 -5 5\">", "pic.svg: viewBox: expected four numbers, the last two more than 0"},
+        {"a viewBox of three numbers", "<svg viewBox=\"0 0 5\">", "pic.svg: viewBox: expected four numbers, the last two more than 0"},
+        {"no size at all", "<svg>", "pic.svg: (svg): declares no size: give it width and height or a viewBox"},
+        {"a size in words", "<svg width=\"wide\" height=\"5\">", "pic.svg: width: \"wide\" is not a length"},
+        {"not a picture", "garbage", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+        {"another element first", "<html><svg width='5' height='5'>", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+        {"a name that only starts like svg", "<svgx width='5' height='5'>", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+        {"an unquoted value", "<svg width=5 height=5>", "pic.svg: (svg): attribute \"width\" has no quoted value"},
+        {"an unclosed value", "<svg width=\"5", "pic.svg: (svg): attribute \"width\" has no quoted value"},
+        {"an unclosed tag", "<svg width=\"5\" height=\"5\"", "pic.svg: (svg): the <svg> start tag does not end within the first 64 KiB"},
+        {"a tag past the header limit", "<svg " + std::string(platform::SvgHeader::kMaxHeaderBytes, ' ') + "width='5' height='5'>",
+         "pic.svg: (svg): the <svg> start tag does not end within the first 64 KiB"},
+        {"an unclosed comment", "<!-- <svg width='5' height='5'>", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = Outcome([&] {
+            std::ostringstream aspect;
+            aspect << platform::SvgHeader::Read("pic.svg", c.text).Aspect();
+            throw platform::DataError(aspect.str(), "", "aspect");
+        });
+        const std::string aspect = outcome.substr(0, outcome.find(": aspect"));
+        EXPECT_EQ(outcome.ends_with(": aspect") ? aspect : outcome, c.outcome) << c.what;
+    }
+}
+
+TEST_F(DataFilesHostileTest, AFontThatCannotBeOpenedIsRefusedNamingIt) {
+    auto renderer = platform::Renderer::CreateHeadless(64, 64);
+    ASSERT_NE(renderer, nullptr);
+    const fs::path notAFont = fs::temp_directory_path() / ("rex-not-a-font-" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(notAFont) << "not a font";
+    const platform::FontFiles shipped;
+    struct Case {
+        const char* what;
+        platform::FontFiles fonts;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a missing regular face", {"/nonexistent/Regular.ttf", shipped.bold}, "/nonexistent/Regular.ttf: (file): cannot open the font"},
+        {"a missing bold face", {shipped.regular, "/nonexistent/Bold.ttf"}, "/nonexistent/Bold.ttf: (file): cannot open the font"},
+        {"a file that is no font", {notAFont.string(), shipped.bold}, notAFont.string() + ": (file): cannot open the font"},
+        {"the shipped fonts", shipped, "ok"},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = Outcome([&] { platform::TextRenderer texts(renderer->Sdl(), c.fonts); });
+        EXPECT_EQ(outcome.rfind(c.named, 0), 0u) << c.what << ": " << outcome;
+    }
+    fs::remove(notAFont);
 }
 
 namespace {

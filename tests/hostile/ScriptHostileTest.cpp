@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Script.h"
+#include "hostile/GameRun.h"
 
 namespace {
 
@@ -77,4 +81,42 @@ TEST(ScriptHostileTest, HugeAndEmptyTextsAreReadOrRefusedWhole) {
     EXPECT_EQ(huge.rfind("bad.rexs:1: unknown command \"xxx", 0), 0u) << huge.substr(0, 80);
     EXPECT_EQ(ParseOutcome("frames 1\nframes 1\nframes " + std::string(100000, '9')),
               "bad.rexs:3: frames takes a whole number of frames");
+}
+
+TEST(ScriptHostileTest, ACommandLineThatCannotBeRunExitsTwoWithAClearMessage) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rex-hostile-command-line-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.rexs");
+    std::ofstream(dir / "long.rexs") << std::string(Script::kMaxBytes + 1, '\n');
+    std::ofstream(dir / "just-right.rexs") << std::string(Script::kMaxBytes - 9, '\n') << "frames 1\n";
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --script '" + (dir / "folder.rexs").string() + "'", 2, "folder.rexs: is a folder, not a script"},
+        {"--headless --script /dev/zero", 2, "/dev/zero: longer than 1024 KiB, too long for a script"},
+        {"--headless --script - < /dev/zero", 2, "-: longer than 1024 KiB, too long for a script"},
+        {"--headless --script '" + (dir / "long.rexs").string() + "'", 2, "long.rexs: longer than 1024 KiB"},
+        {"--headless --script '" + (dir / "nothing.rexs").string() + "'", 2, "nothing.rexs: cannot read the script"},
+        {"--headless --script '" + (dir / "just-right.rexs").string() + "'", 0, ""},
+        {"--headless --frames -1", 2, "Value -1 not in range 0 to 2147483647"},
+        {"sim --level 0", 2, "--level: 0: expected a level from 1 to 60"},
+        {"sim --level 61", 2, "--level: 61: expected a level from 1 to 60"},
+        {"sim --level -5", 2, "--level: -5: expected a level from 1 to 60"},
+        {"sim --level 1 --battles 0", 2, "Value 0 not in range 1 to 100000"},
+        {"autoplay --battles 100001", 2, "Value 100001 not in range 1 to 100000"},
+    };
+    for (const Case& c : cases) {
+        const hostile::GameRun run = hostile::RunGame(c.arguments + data);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output.substr(0, 2000);
+        if (c.exitCode == 2) {
+            EXPECT_LT(run.output.size(), 2000u) << c.arguments << ": a message, not a flood";
+        }
+    }
+    fs::remove_all(dir);
 }
