@@ -175,3 +175,33 @@ TEST_F(DiskFull, ABattleWonOnAFullDiskKeepsTheSavedLevelAndCoins) {
     Play(relaunched, "until open GamUI 10\nexpect level 1\nexpect cell 0 Person:Rookie\nexpect cell 1 " + dinosaur +
                          "\nexpect cell 2 Person:Rookie\n");
 }
+
+// The tutorial reads its step from the save: a purchase that was not saved is offered again.
+TEST_F(DiskFull, ATutorialPurchaseOnAFullDiskIsOfferedAgainAndWorksOnceThereIsRoom) {
+    int coins = 0;
+    {
+        HeadlessHost host(Options());
+        platform::KeyValueStore& store = host.Session().Store();
+        store.SetInt(GamTools::GuidePlanKey, 2);
+        store.SetInt(GamTools::CoinKey, kStartCoins);
+        Play(host, "until open GuideUI 10\n");
+
+        FailingDiskVfs::Fill();
+        Play(host, "click GuideUI/ShopButs/shopPersonBut\n"
+                   "expect cell 11 Null\n"
+                   "expect coins " + std::to_string(kStartCoins) + "\n"
+                   "expect open GuideUI/ShopButs/shopPersonBut\n");
+        EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 2);
+        EXPECT_TRUE(GameProbe::IsOpen("SaveNoticeUI")) << "the player is told at once that the game cannot save";
+        if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
+
+        FailingDiskVfs::Free();
+        Play(host, "click GuideUI/ShopButs/shopPersonBut\nexpect cell 11 Person:Rookie\n");
+        EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 3);
+        coins = GamTools::Coin();
+        EXPECT_LT(coins, kStartCoins);
+    }
+    HeadlessHost relaunched(Options());
+    Play(relaunched, "until open GuideUI 10\nexpect cell 11 Person:Rookie\nexpect coins " + std::to_string(coins) + "\n");
+    EXPECT_EQ(relaunched.Session().Store().GetInt(GamTools::GuidePlanKey, 0), 3);
+}
