@@ -13,6 +13,7 @@
 #include "platform/Template.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/SaveNoticeUI.h"
+#include "ui/TurntableUI.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ GameSession::GameSession(const LaunchOptions& options) {
     if (const auto& recovery = store_->LaunchRecovery()) {
         if (SaveNoticeUI* notices = Notices()) notices->Post(SaveNoticeUI::Describe(*recovery));
     }
+    TurntableUI::PayOwedFromLastBattle();
 }
 
 GameSession::~GameSession() {

@@ -100,7 +100,8 @@ public:
     void AllotAim();
     // A unit died; the death that empties a side decides the battle.
     void RemDieItem(ItemStandby& item);
-    // Two seconds after the deciding death: the wheel opens, a win raises the level.
+    // Two seconds after the deciding death: the wheel opens, and what it owes is saved in one
+    // commit with the level a win raises.
     void EndShow();
     // Every unit of the battle is ended and handed back to its pool.
     void ComEnd();

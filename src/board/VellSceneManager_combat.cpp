@@ -98,7 +98,13 @@ void VellSceneManager::RemDieItem(ItemStandby& item) {
 
 void VellSceneManager::EndShow() {
     GlobalCanvas::Instance().CloceUI("ComUI");
-    if (isWin) GamTools::SetLevel(GamTools::Level() + 1);
+    {
+        // What the wheel owes is saved in the same commit as the level raise, so a quit or a kill
+        // on the wheel cannot keep the new level and lose the payout of the level just played.
+        const platform::KeyValueStore::Batch battleEnd(GamTools::Store());
+        GamTools::SetTurntableOwedCoin(GamTools::BattlePayout(isWin, coinEARN));
+        if (isWin) GamTools::SetLevel(GamTools::Level() + 1);
+    }
     AudioManager::Instance().Play(isWin ? "胜利" : "失败");
     ComEnd();
 }

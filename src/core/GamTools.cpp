@@ -198,6 +198,22 @@ bool GamTools::SetCoin(int v) {
 
 int32_t GamTools::CoinSum(int64_t coins) { return Saturated(coins); }
 
+// Level() stays within the table, so the index is always valid.
+int32_t GamTools::BattlePayout(bool isWin, int32_t earned) {
+    const int64_t reward = isWin ? Economy().LevelCoinDatainfo[static_cast<size_t>(Level() - 1)] : 0;
+    return CoinSum(reward + earned);
+}
+
+int GamTools::TurntableOwedCoin() { return Store().GetInt(TurntableOwedCoinKey, 0); }
+
+void GamTools::SetTurntableOwedCoin(int coins) { Store().SetInt(TurntableOwedCoinKey, coins); }
+
+void GamTools::PayTurntableCoin(int32_t coins) {
+    const platform::KeyValueStore::Batch payout(Store());
+    SetCoinValue(CoinSum(int64_t{Coin()} + coins));
+    SetTurntableOwedCoin(0);
+}
+
 int GamTools::ShopPersonCoin() { return PriceAt(ShopPersonIndexKey); }
 
 void GamTools::AddShopPersonCoin(int n) { AdvancePriceIndex(ShopPersonIndexKey, n); }

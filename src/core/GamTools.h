@@ -34,6 +34,8 @@ public:
     static constexpr std::string_view GuideKey = "Guide";
     static constexpr std::string_view GuidePlanKey = "GuidePlan";
     static constexpr std::string_view IsOnceOpenGameKey = "IsOnceOpenGame";
+    // The base payout of the last battle while its wheel is still open; 0 once paid.
+    static constexpr std::string_view TurntableOwedCoinKey = "TurntableOwedCoin";
     static std::string PlayerItemDataEnumKey(int index);
     static std::string PlayerItemDataNameKey(int index);
     static std::string UnlockKey(std::string_view name);
@@ -85,6 +87,13 @@ public:
     static bool SetCoin(int v);
     // A sum of coins held within the 32-bit range: huge catalogue or level values stop there.
     static int32_t CoinSum(int64_t coins);
+    // A battle's base payout at the current level: its coin reward if won, plus the earnings.
+    static int32_t BattlePayout(bool isWin, int32_t earned);
+    // What the wheel of the last battle still owes; 0 when nothing is owed.
+    static int TurntableOwedCoin();
+    static void SetTurntableOwedCoin(int coins);
+    // Pays `coins`, stopping at the coin limit, and clears what the wheel owes, in one commit.
+    static void PayTurntableCoin(int32_t coins);
     // The current price of a soldier; Add advances its price index by `n`, stopping at the
     // 32-bit limit, and notifies.
     static int ShopPersonCoin();

@@ -11,9 +11,11 @@
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "platform/Button.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Text.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/SaveNoticeUI.h"
 
 namespace {
 
@@ -23,9 +25,13 @@ constexpr float kCloseButtonDelay = 2.0f;
 
 bool Within(float a, float low, float high) { return low <= a && a <= high; }
 
-// GamTools::Level stays within the table, so the index is always valid.
-int32_t LevelReward(int level) {
-    return VellGameManager::Instance().sceneData.LevelCoinDatainfo[static_cast<size_t>(level - 1)];
+// Labels break only at '\n', so the lines are set here to fit the notice's panel.
+SaveNoticeUI::Notice LastBattleNotice(int coins) {
+    const std::string n = std::to_string(coins);
+    if (VellGameManager::Instance().IsChineseLanguage) {
+        return {"战斗奖励", "你从上一场战斗中\n获得了 " + n + " 金币", "游戏在转盘发奖前关闭了。"};
+    }
+    return {"BATTLE REWARD", "You got " + n + " coins\nfrom your last battle", "The game closed before\nthe wheel paid it."};
 }
 
 }  // namespace
@@ -52,8 +58,7 @@ void TurntableUI::Open() {
     Die->SetActive(!isWin);
     Win->SetActive(isWin);
     // The level is raised only after the wheel has opened: this is the level just played.
-    earningsCoin = GamTools::CoinSum(int64_t{isWin ? LevelReward(GamTools::Level()) : 0} +
-                                    VellSceneManager::Instance().coinEARN);
+    earningsCoin = GamTools::BattlePayout(isWin, VellSceneManager::Instance().coinEARN);
     Object().SetActive(true);
     isPlay = true;
     StartCoroutine("WaitClose", WaitClose());
@@ -64,7 +69,7 @@ void TurntableUI::Close() {
     // pay again nor lay the board out a second time.
     if (!Object().ActiveSelf()) return;
     StopCoroutine("WaitClose");
-    GamTools::SetCoin(GamTools::CoinSum(int64_t{coinBase} * earningsCoin));
+    GamTools::PayTurntableCoin(GamTools::CoinSum(int64_t{coinBase} * earningsCoin));
     isPlay = false;
     Object().SetActive(false);
     GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
@@ -100,6 +105,18 @@ void TurntableUI::OnAdsBut() {
 void TurntableUI::OnCoinBut() {
     coinBase = 1;
     Close();
+}
+
+void TurntableUI::PayOwedFromLastBattle() {
+    const int owed = GamTools::TurntableOwedCoin();
+    if (owed <= 0) return;
+    GamTools::PayTurntableCoin(owed);
+    // A payout the save could not take is not announced: the next launch tries again.
+    if (GamTools::TurntableOwedCoin() != 0) return;
+    platform::Log::Info("TurntableUI: paid the " + std::to_string(owed) + " coins the last battle's wheel still owed");
+    if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
+        notices->Post(LastBattleNotice(owed));
+    }
 }
 
 int32_t TurntableUI::SectorMultiplier(float a) {

@@ -12,7 +12,8 @@ class Text;
 
 // The reward wheel after every battle: shows the result and spins an arrow over eight
 // multiplier sectors. The coin button stops the arrow for the multiplied payout; the close
-// button, shown from two seconds after opening, pays the base payout.
+// button, shown from two seconds after opening, pays the base payout. The battle's end saves
+// the base payout as owed with the level, so a quit or a kill on the wheel loses nothing.
 class TurntableUI : public UIBase {
 public:
     static constexpr const char* kTypeName = "TurntableUI";
@@ -36,8 +37,9 @@ public:
     // Shows the result, settles the base payout and starts the arrow; the close button
     // stays hidden for two seconds.
     void Open() override;
-    // Pays coinBase times the base payout once, then hands back to the main screen and lays
-    // the board out again. A Close while the screen is not open does nothing.
+    // Pays coinBase times the base payout once, clearing what is owed in the same commit, then
+    // hands back to the main screen and lays the board out again. A Close while the screen is
+    // not open does nothing.
     void Close() override;
     // Turns the arrow by a fixed step every frame while it spins.
     void Update() override;
@@ -55,4 +57,7 @@ public:
     // counter-clockwise from the arrow's rest; a border goes to the sector tested first
     // (x2, then x3, then x4).
     static int32_t SectorMultiplier(float a);
+    // At launch: a payout the last battle's wheel still owes is paid at x1, once, and a notice
+    // says so when the boot is over.
+    static void PayOwedFromLastBattle();
 };

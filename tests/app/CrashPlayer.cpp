@@ -28,7 +28,12 @@ bool CrashPlayer::Start() {
     platform::KeyValueStore& store = host_.Session().Store();
     if (store.GetInt(GamTools::GuideKey, 1) != 0) store.SetInt(GamTools::GuideKey, 0);
     if (!store.HasKey(GamTools::CoinKey)) store.SetInt(GamTools::CoinKey, kStartCoins);
-    return Run("until open GamUI 10\nstate\n");
+    if (!Run("until open GamUI 10\n")) return false;
+    // A payout the last child's wheel still owed is announced; the player reads and closes it.
+    while (GameProbe::IsOpen("SaveNoticeUI")) {
+        if (!Run("click SaveNoticeUI/BG/CloseBut\n")) return false;
+    }
+    return Run("state\n");
 }
 
 bool CrashPlayer::Act() {
