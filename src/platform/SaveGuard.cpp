@@ -119,11 +119,22 @@ std::string QuickCheckProblem(sqlite3* db, const fs::path& save, const std::stri
     return std::strcmp(text, "ok") == 0 ? "" : text;
 }
 
+// SQLite writes whole pages and reads a short last page as if it ended in zeros, so
+// quick_check passes a file cut inside its last page although a value there is lost.
+bool EndsInsideAPage(sqlite3* db, const fs::path& file) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &raw, nullptr);
+    const Statement statement(raw);
+    const int pageBytes = raw != nullptr && sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int(raw, 0) : 0;
+    return pageBytes > 0 && fs::file_size(file) % static_cast<uintmax_t>(pageBytes) != 0;
+}
+
 // A checked connection to `file`, or none with `problem` saying how it is damaged.
 Connection OpenSound(const fs::path& file, OnClose onClose, std::string& problem, const fs::path& save,
                      const std::string& detail = {}) {
     Connection db = OpenForCheck(file, onClose, save, detail);
     problem = QuickCheckProblem(db.get(), save, detail);
+    if (problem.empty() && EndsInsideAPage(db.get(), file)) problem = "the file ends inside a page";
     if (!problem.empty()) return nullptr;
     return db;
 }

@@ -238,6 +238,8 @@ TEST_F(SaveGuardTest, EachKindOfDamageIsSetAsideAndTheBackupOrTheSoundSaveIsPlay
          Outcome::Restored, 1, 1},
         {"a log without its save", [](const fs::path& f) { LeaveInLog(f, SetCoins({3})), fs::remove(f); },
          Outcome::Restored, 1, 1},
+        {"a save one byte short of its last page", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 1); },
+         Outcome::Restored, 1, 1},
         {"an empty save", [](const fs::path& f) { fs::resize_file(f, 0); }, Outcome::Restored, 1, 1},
         {"a one-byte save", [](const fs::path& f) { fs::resize_file(f, 1); }, Outcome::Restored, 1, 1},
         {"a deleted save", [](const fs::path& f) { fs::remove(f); }, Outcome::RestoredMissing, 1, 1},
@@ -271,14 +273,17 @@ TEST_F(SaveGuardTest, EachKindOfDamageIsSetAsideAndTheBackupOrTheSoundSaveIsPlay
 
         {
             KeyValueStore store(file_);
-            ASSERT_TRUE(store.LaunchRecovery());
+            EXPECT_EQ(CoinsIn(SaveGuard::BackupOf(file_)), damage.backupAfter) << "the backup never holds less";
+            if (!store.LaunchRecovery()) {
+                ADD_FAILURE() << "no recovery; " << store.GetInt("Coin", -1) << " coins";
+                continue;
+            }
             const SaveGuard::Recovery& recovery = *store.LaunchRecovery();
             EXPECT_EQ(recovery.outcome, damage.outcome);
             EXPECT_FALSE(recovery.problem.empty());
             EXPECT_EQ(store.GetInt("Coin", -1), damage.coinsAfter);
             EXPECT_EQ(Log::Lines().size(), 1u) << "one message about the damage";
             EXPECT_TRUE(Log::Contains(recovery.setAside.string()));
-            EXPECT_EQ(CoinsIn(SaveGuard::BackupOf(file_)), damage.backupAfter);
 
             // Nothing of the damaged save is lost: the file and its log lie under the new name.
             if (damage.outcome == SaveGuard::Outcome::RestoredMissing) {
