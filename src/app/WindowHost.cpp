@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/StoreError.h"
 #include "platform/SystemInfo.h"
 
 namespace {
@@ -84,7 +86,15 @@ void WindowHost::ForwardPointer(const SDL_Event& event) {
     }
 }
 
+// A save the game cannot open is said in the terminal and, since a player who started the
+// game from a menu sees no terminal, in a box; without a display the box fails at once.
 int RunWindow(const LaunchOptions& options) {
-    WindowHost host(options);
-    return host.Run();
+    try {
+        WindowHost host(options);
+        return host.Run();
+    } catch (const platform::StoreError& e) {
+        platform::Log::Error(e.what());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", e.what(), nullptr);
+        return 1;
+    }
 }

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -27,6 +28,9 @@ int Run(const LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails like one on a full disk, instead of killing
+    // the game before it can say so.
+    std::signal(SIGXFSZ, SIG_IGN);
     LaunchOptions options;
     if (const int parsed = ParseCommandLine(argc, argv, options); parsed >= 0) return parsed;
     try {

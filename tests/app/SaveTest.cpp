@@ -2,10 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/KeyValueStore.h"
@@ -31,16 +34,29 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    int Launch(const std::string& script) {
+    // `shellFirst` runs in the game's shell before it starts (a limit, say); what the game
+    // says comes through a pipe, which no file-size limit reaches.
+    int Launch(const std::string& script, const std::string& shellFirst = "") {
         const fs::path scriptFile = root_ / "launch.rexs";
-        const fs::path outputFile = root_ / "launch.out";
         std::ofstream(scriptFile) << script;
-        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" +
+        const std::string command = "(" + shellFirst + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null exec '" +
                                     std::string(REX_BINARY) + "' --headless --data-dir '" + data_.string() +
-                                    "' --script '" + scriptFile.string() + "' >'" + outputFile.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        output_ = FileText(outputFile);
+                                    "' --script '" + scriptFile.string() + "') 2>&1";
+        FILE* game = ::popen(command.c_str(), "r");
+        output_.clear();
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, game)) > 0;) output_.append(buffer, got);
+        const int status = ::pclose(game);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Every file of the data folder with its bytes.
+    std::map<std::string, std::string> DataFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(data_)) {
+            files[entry.path().filename().string()] = entry.is_regular_file() ? FileText(entry.path()) : "(folder)";
+        }
+        return files;
     }
 
     fs::path root_;
@@ -90,4 +106,59 @@ TEST_F(SaveLaunches, ASecondGameOnTheSameFolderSaysSoAndLeavesTheSaveAlone) {
     EXPECT_NE(output_.find("is in use by another game"), std::string::npos) << output_;
     EXPECT_EQ(FileText(data_ / "save.db") + FileText(data_ / "save.db-wal"), before);
     EXPECT_EQ(running.GetInt("Coin", -1), 40);
+}
+
+TEST_F(SaveLaunches, AnEmptyOrMissingSaveBesideABackupOfAGameGetsTheBackupAndSaysSo) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"empty", [](const fs::path& save) { fs::resize_file(save, 0); }},
+        {"deleted", [](const fs::path& save) { fs::remove(save); }},
+    };
+    for (const auto& [name, lose] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(data_);
+        ASSERT_EQ(Launch("set Guide 0\nset Coin 300\n"), 0) << output_;
+        ASSERT_EQ(Launch("set Coin 250\n"), 0) << output_;
+        lose(data_ / "save.db");
+
+        ASSERT_EQ(Launch("until open SaveNoticeUI 5\nexpect coins 300\nclick SaveNoticeUI/BG/CloseBut\n"), 0) << output_;
+        ASSERT_EQ(Launch("expect closed SaveNoticeUI\nexpect coins 300\n"), 0) << output_;
+    }
+}
+
+// The game stops with one line naming the save and what to do, exit 1, and leaves the
+// data folder as it was.
+TEST_F(SaveLaunches, ASaveTheGameCannotOpenStopsItWithOneLineAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> arrange;
+        const char* shellFirst;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the save is a folder",
+         [](const fs::path& save) {
+             fs::remove(save);
+             fs::create_directory(save);
+         },
+         "", "it is a folder, not a file"},
+        {"a full disk", [](const fs::path&) {}, "ulimit -f 0;", "the disk is full. Free some space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data_);
+        ASSERT_EQ(Launch("set Guide 0\nset Coin 300\n"), 0) << output_;
+        ASSERT_EQ(Launch("set Coin 250\n"), 0) << output_;
+        c.arrange(data_ / "save.db");
+        const auto before = DataFiles();
+
+        EXPECT_EQ(Launch("set Coin 0\n", c.shellFirst), 1) << output_;
+        const std::string sentence = "Cannot open your save " + (data_ / "save.db").string() + ": ";
+        const size_t at = output_.find(sentence);
+        ASSERT_NE(at, std::string::npos) << output_;
+        const std::string line = output_.substr(at, output_.find('\n', at) - at);
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_EQ(output_.find("Cannot open", at + 1), std::string::npos) << "said once: " << output_;
+        EXPECT_EQ(DataFiles(), before);
+    }
+    ASSERT_EQ(Launch("expect coins 250\n"), 0) << "with room on the disk the game goes on: " << output_;
 }
