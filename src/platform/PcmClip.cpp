@@ -19,6 +19,30 @@ std::string SdlReason(std::string_view what) { return std::string(what) + ": " +
 
 std::string Megabytes(size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
 
+uint32_t LittleEndian(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+// SDL allocates what a chunk header claims before it reads the chunk, so a chunk longer than
+// the file is refused first.
+void CheckChunkSizes(std::string_view file, std::span<const uint8_t> wav) {
+    constexpr size_t kRiffHeader = 12;
+    constexpr size_t kChunkHeader = 8;
+    if (wav.size() < kRiffHeader) return;
+    for (size_t at = kRiffHeader; at + kChunkHeader <= wav.size();) {
+        const size_t length = LittleEndian(&wav[at + 4]);
+        const size_t left = wav.size() - at - kChunkHeader;
+        if (length > left) {
+            std::string id(reinterpret_cast<const char*>(&wav[at]), 4);
+            for (char& c : id) c = c >= ' ' && c <= '~' ? c : '?';
+            throw DataError(file, "(file)", "cut short: chunk \"" + id + "\" claims " + std::to_string(length) +
+                                                " bytes, the file holds " + std::to_string(left) + " more");
+        }
+        // Chunks are padded to an even length.
+        at += kChunkHeader + length + (length & 1);
+    }
+}
+
 }  // namespace
 
 PcmClip PcmClip::LoadWav(const std::filesystem::path& file) {
@@ -42,6 +66,7 @@ PcmClip PcmClip::FromWav(std::string_view file, std::span<const uint8_t> wav) {
     if (wav.size() > kMaxFileBytes) {
         throw DataError(file, "(file)", "more than the " + Megabytes(kMaxFileBytes) + " a sound file may have");
     }
+    CheckChunkSizes(file, wav);
     // A clip cut short is a broken file, not a shorter sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));

@@ -114,9 +114,10 @@ TEST_F(BootHostileTest, ASoundOrPictureTheGameCannotUseExitsTwoNamingIt) {
     };
     const Case cases[] = {
         {"Audio/buy.wav", hostile::WavFile({.channels = 9}), "", "Audio/buy.wav: channels: 9 channels cannot be played"},
-        {"Audio/buy.wav", clip.substr(0, clip.size() / 2), "", "Audio/buy.wav: (file): not a WAV file the game can read"},
+        {"Audio/buy.wav", clip.substr(0, clip.size() / 2), "", "Audio/buy.wav: (file): cut short: chunk \"data\" claims"},
+        {"Audio/buy.wav", clip.substr(0, 14), "", "Audio/buy.wav: (file): not a WAV file the game can read"},
         {"Audio/bg.wav", hostile::WavFile({.declaredDataBytes = 0x7FFFFFFFu}), "",
-         "Audio/bg.wav: (file): not a WAV file the game can read"},
+         "Audio/bg.wav: (file): cut short: chunk \"data\" claims 2147483647 bytes"},
         {"ItemImage/Rex.svg", R"(<svg width="100000" height="100000"><rect width="100000" height="100000"/></svg>)", drawn,
          "ItemImage/Rex.svg: width: 100000 px, more than the 8192 a picture may declare"},
         {"ItemImage/Rex.svg", picture.substr(picture.size() / 2), drawn,

@@ -12,7 +12,7 @@ struct WavShape {
     uint16_t bitsPerSample = 16;
     uint32_t frames = 100;
     // What the data chunk's header claims, when it lies about the bytes that follow.
-    std::optional<uint32_t> declaredDataBytes;
+    std::optional<uint32_t> declaredDataBytes = std::nullopt;
 };
 
 // A PCM WAV file of silence in that shape.
