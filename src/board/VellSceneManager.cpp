@@ -216,8 +216,10 @@ void VellSceneManager::GuideShopObj(int indxo, ItemEnum itemEnum, const std::str
         platform::Log::Error("VellSceneManager: GuideShopObj: no player cell " + std::to_string(indxo));
         return;
     }
-    SetNewOBj(*GamTools::sceneNowItemDatas[static_cast<size_t>(indxo)], PoppedIn(ObjectPool::GetObj(itemEnum, objname)),
-              true);
+    SceneNowItemData& cell = *GamTools::sceneNowItemDatas[static_cast<size_t>(indxo)];
+    // The unit standing there goes back to its pool, so none is left on screen in no cell.
+    if (ItemStandby* standing = cell.ItemStandby()) standing->Recycle();
+    SetNewOBj(cell, PoppedIn(ObjectPool::GetObj(itemEnum, objname)), true);
 }
 
 void VellSceneManager::Update() {

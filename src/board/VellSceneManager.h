@@ -81,7 +81,8 @@ public:
     bool ShopOBj(ItemEnum itemEnum, const std::string& objname);
     // Whether a player cell is empty.
     bool IsShop() const;
-    // Places a new unit on player cell `indxo`, whatever stands there (the tutorial's cells).
+    // Places a new unit on player cell `indxo` (the tutorial's cells); a unit standing there
+    // goes back to its pool.
     void GuideShopObj(int indxo, ItemEnum itemEnum, const std::string& objname);
 
     // A save failed and the store rolled it back (VellSceneManager_save.cpp): every player

@@ -121,23 +121,27 @@ void GuideUI::OnPlayBut() {
 }
 
 void GuideUI::OnShopPersonBut() {
-    {
-        // Coins, price step and unit are saved together: a kill between them loses nothing.
-        const platform::KeyValueStore::Batch purchase(GamTools::Store());
-        PlaceBought(GamTools::ShopPersonCoin(), kBoughtSoldierCell, ItemEnum::Person,
-                    VellGameManager::Instance().pDItemData.Person.front().Name);
-        GamTools::AddShopPersonCoin(1);
-    }
-    if (const std::function<void()> completion = ShopButEvemt) completion();
+    BuyForStep(kBoughtSoldierCell, ItemEnum::Person, VellGameManager::Instance().pDItemData.Person.front().Name);
 }
 
 void GuideUI::OnShopDinosaurBut() {
-    {
-        // Coins, price step and unit are saved together: a kill between them loses nothing.
-        const platform::KeyValueStore::Batch purchase(GamTools::Store());
-        PlaceBought(GamTools::ShopDinosaurCoin(), kBoughtDinosaurCell, ItemEnum::Dinosaur,
-                    VellGameManager::Instance().pDItemData.Dinosaur.front().Name);
-        GamTools::AddShopDinosaurCoin(1);
+    BuyForStep(kBoughtDinosaurCell, ItemEnum::Dinosaur, VellGameManager::Instance().pDItemData.Dinosaur.front().Name);
+}
+
+// Coins, price step, unit and the next step are saved together: a kill between them can
+// neither lose the purchase nor leave its step to be bought again.
+void GuideUI::BuyForStep(int cell, ItemEnum kind, const std::string& name) {
+    const platform::KeyValueStore::Batch purchase(GamTools::Store());
+    // A save of an older build may hold the step's unit with the step not yet ended: that
+    // purchase was made and paid, so the step ends without a second one.
+    if (GamTools::sceneNowItemDatas[static_cast<size_t>(cell)]->itemEnum == ItemEnum::Null) {
+        PlaceBought(kind == ItemEnum::Person ? GamTools::ShopPersonCoin() : GamTools::ShopDinosaurCoin(), cell, kind,
+                    name);
+        if (kind == ItemEnum::Person) {
+            GamTools::AddShopPersonCoin(1);
+        } else {
+            GamTools::AddShopDinosaurCoin(1);
+        }
     }
     if (const std::function<void()> completion = ShopButEvemt) completion();
 }

@@ -61,6 +61,8 @@ public:
 private:
     void ShowHintWordsInLanguage();
     void ShowHint(int hint, bool shown) const;
+    // The buy step's purchase of unit `name` on `cell`, saved in one commit with the step's end.
+    void BuyForStep(int cell, ItemEnum kind, const std::string& name);
     static void PlaceBought(int price, int cell, ItemEnum kind, const std::string& name);
     // A play or buy step shown with the board locked, and ended by storing the `next` step.
     void ShowPlayStep(std::function<void()> completion);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -71,10 +72,15 @@ TEST_F(BuyingTest, TheTutorialPlacesOnItsCellAndItsActionMayClearItself) {
     board.GuideShopObj(11, ItemEnum::Person, "A");
     EXPECT_EQ(*placed, 0);
     board.GuideShopObj(2, ItemEnum::Dinosaur, "X");
+    platform::SceneObject& replaced = UnitOn(2);
     board.GuideShopObj(2, ItemEnum::Dinosaur, "Y");
     EXPECT_EQ(*placed, 1);
     EXPECT_EQ(PlayerCell(11), "Person:A");
     EXPECT_EQ(SavedCell(2), "Dinosaur:Y");
+    // The unit it replaced rests in its pool instead of standing on in no cell.
+    EXPECT_FALSE(replaced.ActiveSelf());
+    const auto& resting = ObjectPool::KeyValuePairs().at(ItemEnum::Dinosaur).at("X");
+    EXPECT_EQ(std::count(resting.begin(), resting.end(), &replaced), 1);
 
     board.GuideShopObj(15, ItemEnum::Person, "A");
     GamTools::SetSceneNowItemDataEvemt(-1, [] {});
