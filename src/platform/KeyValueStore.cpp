@@ -66,15 +66,12 @@ using Cause = StoreError::Cause;
     throw StoreError::CannotOpen(file, cause, std::string(step) + ": " + std::string(reason));
 }
 
-// What stands behind the last failure on `db`: a full disk, a lock held elsewhere, ...
-Cause CauseOf(sqlite3* db) { return StoreError::FromSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)); }
-
 int UserVersion(sqlite3* db, const fs::path& file) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK ||
         sqlite3_step(statement) != SQLITE_ROW) {
         const std::string why = sqlite3_errmsg(db);
-        const Cause cause = CauseOf(db);
+        const Cause cause = StoreError::FromConnection(db);
         sqlite3_finalize(statement);
         ThrowOpenError(file, cause, "cannot read the layout version", why);
     }
@@ -88,7 +85,7 @@ void Upgrade(sqlite3* db, const fs::path& file, int from) {
                             "PRAGMA user_version=" + std::to_string(from + 1) + ";COMMIT;";
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db);
-        const Cause cause = CauseOf(db);
+        const Cause cause = StoreError::FromConnection(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         ThrowOpenError(file, cause,
                        "cannot bring the layout from version " + std::to_string(from) + " to " + std::to_string(from + 1),
@@ -107,7 +104,7 @@ std::optional<SaveGuard::Recovery> GuardSave(const fs::path& file) {
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const fs::path& file) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        ThrowOpenError(file, CauseOf(db), "cannot prepare statement", sqlite3_errmsg(db));
+        ThrowOpenError(file, StoreError::FromConnection(db), "cannot prepare statement", sqlite3_errmsg(db));
     }
     return statement;
 }
@@ -194,13 +191,13 @@ void KeyValueStore::OpenDatabase() {
     const int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(db);
     if (rc != SQLITE_OK) {
-        ThrowOpenError(file_, db ? CauseOf(db) : StoreError::FromSqlite(rc, 0), "cannot open it",
+        ThrowOpenError(file_, db ? StoreError::FromConnection(db) : StoreError::FromSqlite(rc, 0), "cannot open it",
                        db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_exec(db, kSetupSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ThrowOpenError(file_, CauseOf(db), "cannot set it up", sqlite3_errmsg(db));
+        ThrowOpenError(file_, StoreError::FromConnection(db), "cannot set it up", sqlite3_errmsg(db));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -55,8 +56,8 @@ void RefuseWhatCannotBeOpened(const fs::path& file) {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         const int error = errno;
-        throw StoreError::CannotOpen(file, error == EACCES || error == EROFS ? Cause::ReadOnlyFolder : StoreError::FromErrno(error),
-                                     std::strerror(error));
+        const Cause cause = error == EACCES || error == EROFS ? Cause::ReadOnlyFolder : StoreError::FromErrno(error);
+        throw StoreError::CannotOpen(file, cause, std::strerror(error));
     }
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
@@ -67,7 +68,8 @@ void RefuseWhatCannotBeOpened(const fs::path& file) {
     if (::access(file.c_str(), R_OK) != 0) ThrowSystemError(file, errno, "cannot read it");
     if (::access(file.c_str(), W_OK) != 0) {
         const int error = errno;
-        throw StoreError::CannotOpen(file, error == EROFS ? Cause::ReadOnlyFolder : Cause::ReadOnlyFile, std::strerror(error));
+        const Cause cause = error == EROFS ? Cause::ReadOnlyFolder : Cause::ReadOnlyFile;
+        throw StoreError::CannotOpen(file, cause, std::strerror(error));
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path beside = WithSuffix(file, suffix);
@@ -83,8 +85,7 @@ std::string DamageOrThrow(sqlite3* db, const fs::path& save, const std::string& 
     const int code = sqlite3_extended_errcode(db);
     const int base = code & 0xff;
     if (base == SQLITE_CORRUPT || base == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ) return sqlite3_errmsg(db);
-    throw StoreError::CannotOpen(save, StoreError::FromSqlite(code, sqlite3_system_errno(db)),
-                                 detail + sqlite3_errmsg(db));
+    throw StoreError::CannotOpen(save, StoreError::FromConnection(db), detail + sqlite3_errmsg(db));
 }
 
 // The save's own check never checkpoints on close: that would fold its log into a damaged
@@ -143,8 +144,7 @@ Connection OpenSound(const fs::path& file, OnClose onClose, std::string& problem
 // write would fail each of them, so the launch stops here instead.
 void RefuseUnwritable(sqlite3* db, const fs::path& save) {
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw StoreError::CannotOpen(save, StoreError::FromSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db)),
-                                     sqlite3_errmsg(db));
+        throw StoreError::CannotOpen(save, StoreError::FromConnection(db), sqlite3_errmsg(db));
     }
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -231,7 +231,7 @@ void CopyDatabase(sqlite3* source, const fs::path& to, const fs::path& save) {
             sqlite3_backup_finish(backup);
         }
         if (sqlite3_errcode(raw) != SQLITE_OK) {
-            throw StoreError::CannotOpen(save, StoreError::FromSqlite(sqlite3_extended_errcode(raw), sqlite3_system_errno(raw)),
+            throw StoreError::CannotOpen(save, StoreError::FromConnection(raw),
                                          "while copying it to " + to.string() + ": " + sqlite3_errmsg(raw));
         }
         target.reset();
@@ -298,7 +298,8 @@ std::optional<fs::path> StageBackup(const fs::path& file, Needed needed) {
     const fs::path backup = SaveGuard::BackupOf(file);
     if (!fs::exists(backup)) return std::nullopt;
     std::string problem;
-    Connection db = OpenSound(backup, OnClose::Checkpoint, problem, file, "while reading its backup " + backup.string() + ": ");
+    const std::string detail = "while reading its backup " + backup.string() + ": ";
+    Connection db = OpenSound(backup, OnClose::Checkpoint, problem, file, detail);
     if (!db) {
         Log::Warning("KeyValueStore: the backup " + backup.string() + " is damaged too (" + problem + ")");
         return std::nullopt;
@@ -381,7 +382,10 @@ std::optional<SaveGuard::Recovery> Reported(const fs::path& file, std::optional<
 class MadeLogFiles {
 public:
     explicit MadeLogFiles(const fs::path& file)
-        : wal_(WithSuffix(file, "-wal")), shm_(WithSuffix(file, "-shm")), hadWal_(fs::exists(wal_)), hadShm_(fs::exists(shm_)) {}
+        : wal_(WithSuffix(file, "-wal")),
+          shm_(WithSuffix(file, "-shm")),
+          hadWal_(fs::exists(wal_)),
+          hadShm_(fs::exists(shm_)) {}
     ~MadeLogFiles() {
         std::error_code ignored;
         if (!hadWal_ && fs::exists(wal_, ignored) && fs::file_size(wal_, ignored) == 0) fs::remove(wal_, ignored);

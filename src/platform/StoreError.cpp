@@ -57,6 +57,10 @@ StoreError::Cause StoreError::FromSqlite(int code, int systemError) {
     return Cause::Other;
 }
 
+StoreError::Cause StoreError::FromConnection(sqlite3* db) {
+    return FromSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
+}
+
 StoreError::Cause StoreError::FromErrno(int error) {
     switch (error) {
         case ENOSPC:

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string_view>
 
+struct sqlite3;
+
 namespace platform {
 
 // The save could not be opened, checked or set up; what() is one sentence for the player
@@ -20,6 +22,8 @@ public:
     static StoreError CannotOpen(const std::filesystem::path& file, Cause cause, std::string_view detail = {});
     // The cause behind an SQLite result code (extended or not) and the system error beside it.
     static Cause FromSqlite(int code, int systemError);
+    // The cause behind the last failure on the connection `db`.
+    static Cause FromConnection(sqlite3* db);
     // The cause behind a system error number.
     static Cause FromErrno(int error);
 };
