@@ -62,6 +62,8 @@ GameSession::GameSession(const LaunchOptions& options) {
 }
 
 GameSession::~GameSession() {
+    // The board dies with the scene: a save failing from here on has nothing left to show.
+    store_->SetWriteFailureHandler(nullptr);
     // The dependency check may still be starting the remote configuration on its worker
     // thread: it is joined while every service is still there.
     analytics_.reset();

@@ -6,6 +6,7 @@
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/GuideUI.h"
 #include "ui/ItemShowUI.h"
 #include "ui/SaveNoticeUI.h"
 #include "ui/UnlockUI.h"
@@ -30,7 +31,9 @@ void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFai
     GamTools::NotifyCoinChanged();
     GlobalCanvas& screens = GlobalCanvas::Instance();
     if (auto* collection = screens.FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) collection->ShowSavedUnlocks();
-    if (auto* announcement = screens.FindUI<UnlockUI>("UnlockUI", UILayer::Top)) announcement->TakeBackUnsaved();
+    // Asking for a screen makes it: only those showing are asked.
+    if (screens.IsOpen("UnlockUI")) screens.FindUI<UnlockUI>("UnlockUI", UILayer::Top)->TakeBackUnsaved();
+    if (screens.IsOpen("GuideUI")) screens.FindUI<GuideUI>("GuideUI", UILayer::Middle)->ShowSavedStep();
     if (!failure.startsRun) return;
     if (auto* notices = screens.FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
         notices->Post(CannotSave(failure.reason));

@@ -113,6 +113,24 @@ void GuideUI::Plan() {
     }
 }
 
+// A step's end may have shown the next step before its save failed.
+void GuideUI::ShowSavedStep() {
+    VellSceneManager& board = VellSceneManager::Instance();
+    for (platform::SceneObject* hint : hints_) hint->SetActive(false);
+    for (int finger : {1, 2}) FangerDT(board.SetFanger(finger, false), false);
+    playBut->Object().SetActive(false);
+    Mask->SetActive(false);
+    ShopButs->SetActive(false);
+    shopPersonBut->Object().SetActive(false);
+    shopDinosaurBut->Object().SetActive(false);
+    PlayButEvemt = nullptr;
+    ShopButEvemt = nullptr;
+    GamTools::SetSceneNowItemDataEvemt(kMovedUnitCell, nullptr);
+    board.CoalesceEvemt = nullptr;
+    board.isRay = false;
+    Plan();
+}
+
 void GuideUI::OnPlayBut() {
     Close();
     if (const std::function<void()> completion = PlayButEvemt) completion();

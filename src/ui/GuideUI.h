@@ -40,6 +40,9 @@ public:
 
     // Prepares the stored step, or hands over to the main screen once the tutorial is done.
     void Plan();
+    // After a save that failed, while the tutorial shows: every step's parts hidden, then the
+    // step the save holds prepared again.
+    void ShowSavedStep();
 
     // Completes a play step before the battle starts, so a lost battle does not repeat it.
     void OnPlayBut();

@@ -52,9 +52,7 @@ void UnlockUI::Show(const ObjBaseData& objBase) {
 }
 
 void UnlockUI::TakeBackUnsaved() {
-    if (Object().ActiveSelf() && shown != nullptr && GamTools::Store().GetInt(GamTools::UnlockKey(shown->Name), 0) != 1) {
-        Close();
-    }
+    if (shown != nullptr && GamTools::Store().GetInt(GamTools::UnlockKey(shown->Name), 0) != 1) Close();
 }
 
 void UnlockUI::OnCloseBut() { Close(); }

@@ -31,8 +31,8 @@ public:
 
     // Fills the screen with the unit `objBase` and opens it.
     void Show(const ObjBaseData& objBase);
-    // Closes the screen if it announces a unit the save does not hold as reached, as after
-    // the failed save of the merge that reached it.
+    // While showing: closes if it announces a unit the save does not hold as reached, as
+    // after the failed save of the merge that reached it.
     void TakeBackUnsaved();
     // The close button.
     void OnCloseBut();

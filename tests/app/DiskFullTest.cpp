@@ -176,8 +176,8 @@ TEST_F(DiskFull, ABattleWonOnAFullDiskKeepsTheSavedLevelAndCoins) {
                          "\nexpect cell 2 Person:Rookie\n");
 }
 
-// The tutorial reads its step from the save: a purchase that was not saved is offered again.
-TEST_F(DiskFull, ATutorialPurchaseOnAFullDiskIsOfferedAgainAndWorksOnceThereIsRoom) {
+// A step whose save failed is shown again as the save holds it, whatever its end had shown.
+TEST_F(DiskFull, TutorialStepsOnAFullDiskAreOfferedAgainAndGoThroughOnceThereIsRoom) {
     int coins = 0;
     {
         HeadlessHost host(Options());
@@ -190,7 +190,8 @@ TEST_F(DiskFull, ATutorialPurchaseOnAFullDiskIsOfferedAgainAndWorksOnceThereIsRo
         Play(host, "click GuideUI/ShopButs/shopPersonBut\n"
                    "expect cell 11 Null\n"
                    "expect coins " + std::to_string(kStartCoins) + "\n"
-                   "expect open GuideUI/ShopButs/shopPersonBut\n");
+                   "expect open GuideUI/ShopButs/shopPersonBut\n"
+                   "expect closed GuideUI/Hints/2\n");
         EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 2);
         EXPECT_TRUE(GameProbe::IsOpen("SaveNoticeUI")) << "the player is told at once that the game cannot save";
         if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
@@ -200,8 +201,20 @@ TEST_F(DiskFull, ATutorialPurchaseOnAFullDiskIsOfferedAgainAndWorksOnceThereIsRo
         EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 3);
         coins = GamTools::Coin();
         EXPECT_LT(coins, kStartCoins);
+
+        FailingDiskVfs::Fill();
+        const std::string dinosaur = "Dinosaur:" + VellGameManager::Instance().pDItemData.Dinosaur.front().Name;
+        Play(host, "drag 12 2\n"
+                   "expect cell 12 " + dinosaur + "\nexpect cell 2 Null\n"
+                   "expect open GuideUI/Hints/2\nexpect closed GuideUI/PlayBut\n");
+        EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 3);
+        if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
+
+        FailingDiskVfs::Free();
+        Play(host, "drag 12 2\nexpect cell 2 " + dinosaur + "\nexpect open GuideUI/PlayBut\n");
+        EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 4);
     }
     HeadlessHost relaunched(Options());
-    Play(relaunched, "until open GuideUI 10\nexpect cell 11 Person:Rookie\nexpect coins " + std::to_string(coins) + "\n");
-    EXPECT_EQ(relaunched.Session().Store().GetInt(GamTools::GuidePlanKey, 0), 3);
+    Play(relaunched, "until open GuideUI 10\nexpect cell 11 Person:Rookie\nexpect cell 12 Null\nexpect coins " + std::to_string(coins) + "\n");
+    EXPECT_EQ(relaunched.Session().Store().GetInt(GamTools::GuidePlanKey, 0), 4);
 }
