@@ -39,9 +39,10 @@ public:
     };
 
     // Opens or creates the file, making a missing parent folder (mode 0700) and the file
-    // owner-only. Takes the one-game lock first, then checks the save, keeps its backup and
-    // replaces it when damaged (SaveGuard). Throws StoreError naming the file, also when
-    // another game holds the save or the file comes from a newer build.
+    // owner-only. Takes the one-game lock on its folder first, then checks the save, keeps its
+    // backup and replaces it when damaged (SaveGuard). Throws StoreError, one sentence naming
+    // the file, when anything else stands in the way: another game holds the save, a full
+    // disk, permissions, another program's lock or database, a newer build's file.
     explicit KeyValueStore(std::filesystem::path file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
