@@ -38,6 +38,12 @@ T& RequiredOn(platform::SceneObject& object, std::string_view path) {
     throw platform::DataError(kRootTemplate, std::string(path) + ".components", std::string("no ") + T::kTypeName);
 }
 
+// Whether a component of a checked template is a screen.
+bool IsScreen(const nlohmann::json& component) {
+    const auto made = platform::ComponentRegistry::Create(component.at("type").get<std::string>());
+    return dynamic_cast<const UIBase*>(made.get()) != nullptr;
+}
+
 }  // namespace
 
 void GlobalCanvas::Init() {
@@ -58,11 +64,8 @@ void GlobalCanvas::CheckScreenTemplates() {
         const std::string path = ScreenTemplatePath(uiName);
         const nlohmann::json* tree = platform::Templates::Load(path);
         if (tree == nullptr) throw platform::DataError(path, "(file)", "not found under the assets folder");
-        const auto roots = [](const nlohmann::json& component) {
-            return dynamic_cast<UIBase*>(platform::ComponentRegistry::Create(component.at("type").get<std::string>()).get()) != nullptr;
-        };
         const nlohmann::json components = tree->value("components", nlohmann::json::array());
-        if (std::none_of(components.begin(), components.end(), roots)) {
+        if (std::none_of(components.begin(), components.end(), IsScreen)) {
             throw platform::DataError(path, "(root).components", "no screen component");
         }
     }
