@@ -254,6 +254,14 @@ TEST_F(SaveGuardTest, EachKindOfDamageIsSetAsideAndTheBackupOrTheSoundSaveIsPlay
              WriteAll(WithSuffix(f, "-wal"), log);
          },
          Outcome::LostRecentPlay, 3, 3},
+        {"a flipped byte in the log's header",
+         [](const fs::path& f) {
+             LeaveInLog(f, SetCoins({3, 4, 5}));
+             std::string log = ReadAll(WithSuffix(f, "-wal"));
+             log[12] ^= 0x01;  // the checkpoint count, which the header's checksum covers
+             WriteAll(WithSuffix(f, "-wal"), log);
+         },
+         Outcome::LostRecentPlay, 2, 2},
         {"a log cut inside a page",
          [](const fs::path& f) {
              LeaveInLog(f, SetCoins({3, 4, 5}));
