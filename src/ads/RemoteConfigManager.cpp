@@ -40,10 +40,31 @@ void LogFailedFetch(const platform::RemoteConfig::FetchInfo& info) {
     }
 }
 
+std::string Wrapped(const std::string& value) { return "{\"remoteConfigDatas\":" + value + "}"; }
+
+// Throws DataError naming the field that does not read.
+RemoteConfigJson ReadList(const std::string& wrapped) {
+    const platform::Json root = platform::ParseJsonText(kValueSource, wrapped);
+    return RemoteConfigJson::FromJson(root, platform::FieldPath(kValueSource));
+}
+
 }  // namespace
+
+// A value that would be refused at its read is refused before it can become active, so the value
+// kept for the next launch is always one that reads.
+std::string RemoteConfigManager::CheckValue(const std::string& key, const std::string& value) {
+    if (key != Key) return {};
+    try {
+        ReadList(Wrapped(value));
+    } catch (const platform::DataError& e) {
+        return e.what();
+    }
+    return {};
+}
 
 void RemoteConfigManager::InitRemote() {
     platform::Log::Info("执行前");
+    platform::RemoteConfig::Current().SetValueCheck(CheckValue);
     platform::RemoteConfig::Current().SetDefaults({{std::string(Key), std::string(DefaultValue)}});
     platform::Log::Info("执行");
     GetDate();
@@ -51,12 +72,10 @@ void RemoteConfigManager::InitRemote() {
 }
 
 void RemoteConfigManager::GetDate() {
-    const std::string wrapped =
-        "{\"remoteConfigDatas\":" + platform::RemoteConfig::Current().GetValue(std::string(Key)) + "}";
+    const std::string wrapped = Wrapped(platform::RemoteConfig::Current().GetValue(std::string(Key)));
     platform::Log::Info("收到数据 advertisement: " + wrapped);
     try {
-        const platform::Json root = platform::ParseJsonText(kValueSource, wrapped);
-        FireBaseAnalyticsProvider::Publish(RemoteConfigJson::FromJson(root, platform::FieldPath(kValueSource)));
+        FireBaseAnalyticsProvider::Publish(ReadList(wrapped));
     } catch (const platform::DataError& e) {
         platform::Log::Error(std::string(e.what()) + "; the probability list in force stays");
     }

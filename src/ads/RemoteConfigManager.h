@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "core/Single.h"
@@ -15,7 +16,7 @@ public:
         R"({"Category":"interstitial","gailv_android":0.7,"gailv_ios":0.7},)"
         R"({"Category":"reward","gailv_android":1,"gailv_ios":1}])";
 
-    // Registers the default, reads it and starts a fetch.
+    // Registers the default and the check of fetched values, reads the value and starts a fetch.
     void InitRemote();
     // Reads "advertisement" and publishes it as the list in force; a value that does not read as a
     // list of entries is logged and the list in force stays.
@@ -24,6 +25,10 @@ public:
     void FetchDataAsync();
     // Logs how the fetch ended and, after a successful one, activates the values and reads again.
     void FetchComplete(platform::RemoteConfig::FetchOutcome fetchTask);
+
+    // Why a fetched value may not become active ("" when it may): "advertisement" must read as a
+    // probability list. Any thread.
+    static std::string CheckValue(const std::string& key, const std::string& value);
 
 private:
     friend class Orvandel::Single<RemoteConfigManager>;

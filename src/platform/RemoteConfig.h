@@ -20,8 +20,14 @@ public:
         int64_t fetchTime = 0;         // seconds since the epoch; 0 before the first fetch
     };
 
+    // Why a fetched value may not become active, or "" when it may. May run on any thread.
+    using ValueCheck = std::function<std::string(const std::string& key, const std::string& value)>;
+
     virtual ~RemoteConfig() = default;
     virtual void SetDefaults(const std::map<std::string, std::string>& defaults) = 0;
+    // From now on an answer with a value that fails `check` is refused whole: never active, never
+    // kept. Active values that fail it are dropped at once.
+    virtual void SetValueCheck(ValueCheck check) = 0;
     // The active value: the last activated fetched value, else the default, else "".
     virtual std::string GetValue(const std::string& key) const = 0;
     // Asks the server (cache expiration zero); `done` runs on the main thread.

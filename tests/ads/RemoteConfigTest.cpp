@@ -31,7 +31,10 @@ public:
     std::function<void(FetchOutcome)> pendingActivation;
     int fetches = 0;
 
+    ValueCheck check;
+
     void SetDefaults(const std::map<std::string, std::string>& values) override { defaults = values; }
+    void SetValueCheck(ValueCheck valueCheck) override { check = std::move(valueCheck); }
     std::string GetValue(const std::string& key) const override {
         if (active) return *active;
         const auto found = defaults.find(key);
@@ -140,6 +143,7 @@ TEST_F(RemoteConfigTest, APassedCheckRegistersTheDefaultReadsItAndStartsAFetch) 
 
     EXPECT_TRUE(FireBaseAnalyticsProvider::IsDone);
     EXPECT_EQ(remote.defaults.at("advertisement"), RemoteConfigManager::DefaultValue);
+    EXPECT_TRUE(remote.check) << "fetched values would be kept unchecked";
     EXPECT_EQ(ListInForce(), kDefaultList);
     EXPECT_EQ(remote.fetches, 1);
     EXPECT_TRUE(LogHasInOrder({"Firebase初始化开始", "Firebase初始化代码结束", "执行前", "执行",
@@ -203,6 +207,9 @@ TEST_F(RemoteConfigTest, EachReadReplacesTheListOrFailsAndKeepsIt) {
         ReadRemote(c.value);
         EXPECT_EQ(ListInForce(), c.read.value_or(kAssetList)) << c.what;
         EXPECT_EQ(platform::Log::Contains("the probability list in force stays"), !c.read) << c.what;
+        // A fetched value that would fail its read is never activated.
+        EXPECT_EQ(RemoteConfigManager::CheckValue("advertisement", c.value).empty(), c.read.has_value()) << c.what;
+        EXPECT_EQ(RemoteConfigManager::CheckValue("other", c.value), "") << c.what;
     }
 }
 

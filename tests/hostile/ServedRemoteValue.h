@@ -11,6 +11,7 @@ public:
     std::string value;
 
     void SetDefaults(const std::map<std::string, std::string>&) override {}
+    void SetValueCheck(ValueCheck) override {}
     std::string GetValue(const std::string&) const override { return value; }
     void Fetch(std::function<void(FetchOutcome)>) override {}
     FetchInfo Info() const override { return {}; }

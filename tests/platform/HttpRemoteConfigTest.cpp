@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/HttpRemoteConfig.h"
+#include "platform/JsonReader.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::HttpRemoteConfig;
+using platform::Json;
 using platform::KeyValueStore;
 using platform::Log;
 using platform::MainThreadQueue;
@@ -119,6 +121,33 @@ TEST_F(HttpRemoteConfigTest, ADamagedStoredValueIsIgnored) {
     config.SetDefaults({{"advertisement", "default"}});
     EXPECT_EQ(config.GetValue("advertisement"), "default");
     EXPECT_TRUE(Log::Contains(HttpRemoteConfig::kActiveKey));
+}
+
+TEST_F(HttpRemoteConfigTest, AKeptValueOverTheLimitIsRemovedAndAKeptValueThatFailsTheCheckIsDropped) {
+    const std::string overLimit =
+        Json({{"advertisement", std::string(HttpRemoteConfig::kMaxAnswerBytes, 'x')}}).dump();
+    store_->SetString(HttpRemoteConfig::kActiveKey, overLimit);
+    Log::SetEcho(false);
+    {
+        HttpRemoteConfig config(*store_, "");
+        config.SetDefaults({{"advertisement", "default"}});
+        EXPECT_EQ(config.GetValue("advertisement"), "default");
+        EXPECT_TRUE(Log::Contains("removed: it is larger than 64 KiB"));
+    }
+    EXPECT_EQ(store_->GetString(HttpRemoteConfig::kActiveKey, std::nullopt), std::nullopt)
+        << "every later launch would read it again";
+
+    store_->SetString(HttpRemoteConfig::kActiveKey, std::string(R"({"advertisement":"bad","other":"x"})"));
+    HttpRemoteConfig config(*store_, "");
+    config.SetDefaults({{"advertisement", "default"}});
+    EXPECT_EQ(config.GetValue("advertisement"), "bad");
+    config.SetValueCheck([](const std::string&, const std::string& value) {
+        return value == "bad" ? std::string("not a list") : std::string();
+    });
+    Log::SetEcho(true);
+    EXPECT_EQ(config.GetValue("advertisement"), "default");
+    EXPECT_EQ(config.GetValue("other"), "x");
+    EXPECT_TRUE(Log::Contains("the kept value of \"advertisement\" is dropped: not a list"));
 }
 
 }  // namespace
