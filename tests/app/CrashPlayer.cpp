@@ -1,23 +1,24 @@
 #include "app/CrashPlayer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameProbe.h"
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/StateReport.h"
 #include "core/GamTools.h"
 #include "platform/Log.h"
+#include "ui/GlobalCanvas.h"
+#include "ui/TurntableUI.h"
 
 namespace {
 
 constexpr int kStartCoins = 5000;
+// Longer than any ad, notice or announcement takes to go.
+constexpr int kMostSettleFrames = 60 * 30;
 
-constexpr const char* kBattle =
-    "click GamUI/PlayBut\n"
-    "until battle-over 120\n"
-    "until open TurntableUI 5\n"
-    "wait 2.1\n"
-    "click TurntableUI/CloseBut\n"
-    "until open GamUI 5\n";
+int Roll(std::mt19937& random, int sides) { return std::uniform_int_distribution<int>(0, sides - 1)(random); }
 
 }  // namespace
 
@@ -28,35 +29,102 @@ bool CrashPlayer::Start() {
     platform::KeyValueStore& store = host_.Session().Store();
     if (store.GetInt(GamTools::GuideKey, 1) != 0) store.SetInt(GamTools::GuideKey, 0);
     if (!store.HasKey(GamTools::CoinKey)) store.SetInt(GamTools::CoinKey, kStartCoins);
-    if (!Run("until open GamUI 10\n")) return false;
-    // A payout the last child's wheel still owed is announced; the player reads and closes it.
-    while (GameProbe::IsOpen("SaveNoticeUI")) {
-        if (!Run("click SaveNoticeUI/BG/CloseBut\n")) return false;
-    }
-    return Run("state\n");
+    // Kills while an ad plays on the wheel are the ones players meet most.
+    host_.Session().Ads().SetFill(true);
+    if (!Run("until open GamUI 10\n") || !Settle()) return false;
+    ReportState();
+    return true;
 }
 
 bool CrashPlayer::Act() {
-    const int roll = std::uniform_int_distribution<int>(0, 19)(random_);
-    const bool hasUnits = !OccupiedCells().empty();
-    std::string action;
-    if (roll < 6) {
-        action = "buy\nclick GamUI/ShopButs/shopPersonBut\n";
-    } else if (roll < 12) {
-        action = "buy\nclick GamUI/ShopButs/shopDinosaurBut\n";
-    } else if (roll < 19 && hasUnits) {
-        action = RandomDrag();
-    } else if (hasUnits) {
-        action = std::string("battle\n") + kBattle;
+    bool done = true;
+    if (GameProbe::IsOpen("TurntableUI")) {
+        done = Roll(random_, 2) == 0 ? CloseWheel() : WatchWheelAd();
     } else {
-        return true;
+        const int roll = Roll(random_, 20);
+        const bool hasUnits = !OccupiedCells().empty();
+        if (roll < 12) {
+            done = Buy();
+        } else if (roll < 19 && hasUnits) {
+            const std::string drag = RandomDrag();
+            out_ << "do " << drag << std::endl;
+            done = Run(drag + "\n");
+        } else if (hasUnits) {
+            done = Battle();
+        } else {
+            return true;
+        }
     }
-    const size_t verbEnd = action.find('\n');
-    out_ << "do " << action.substr(0, verbEnd) << std::endl;
-    // A merge to a new unit announces it over the board; the player closes the notice.
-    if (!Run(action.substr(verbEnd + 1))) return false;
-    if (GameProbe::IsOpen("UnlockUI") && !Run("click UnlockUI/CloseBut\n")) return false;
-    return Run("state\n");
+    if (!done || !Settle()) return false;
+    ReportState();
+    return true;
+}
+
+bool CrashPlayer::Buy() {
+    const bool person = Roll(random_, 2) == 0;
+    out_ << "do buy " << (person ? "Person" : "Dinosaur") << std::endl;
+    return Run(person ? "click GamUI/ShopButs/shopPersonBut\n" : "click GamUI/ShopButs/shopDinosaurBut\n");
+}
+
+// Ends on the open wheel: the level raise and what the wheel owes are saved by then.
+bool CrashPlayer::Battle() {
+    out_ << "do battle" << std::endl;
+    return Run("click GamUI/PlayBut\nuntil battle-over 120\nuntil open TurntableUI 5\n");
+}
+
+bool CrashPlayer::CloseWheel() {
+    out_ << "do close-wheel" << std::endl;
+    Pays(1);
+    return Run("wait 2.1\nclick TurntableUI/CloseBut\nuntil open GamUI 5\n");
+}
+
+// The coin button stops the arrow on its sector; an ad that does not come leaves the close button.
+bool CrashPlayer::WatchWheelAd() {
+    out_ << "do wheel-ad" << std::endl;
+    if (!Run("click TurntableUI/CoinBut\n")) return false;
+    Pays(GlobalCanvas::Instance().FindUI<TurntableUI>("TurntableUI", UILayer::Middle)->coinBase);
+    if (!Run("wait 6\n")) return false;
+    if (!GameProbe::IsOpen("TurntableUI")) return true;
+    Pays(1);
+    return Run("click TurntableUI/CloseBut\nuntil open GamUI 5\n");
+}
+
+void CrashPlayer::Pays(int32_t multiplier) {
+    const int32_t base = GlobalCanvas::Instance().FindUI<TurntableUI>("TurntableUI", UILayer::Middle)->earningsCoin;
+    out_ << "pays " << GamTools::CoinSum(int64_t{multiplier} * base) << std::endl;
+}
+
+bool CrashPlayer::Settle() {
+    for (int frame = 0; frame < kMostSettleFrames; ++frame) {
+        if (host_.Session().Ads().IsShowing()) {
+            host_.Advance(1);
+        } else if (GameProbe::IsOpen("SaveNoticeUI")) {
+            if (!Run("click SaveNoticeUI/BG/CloseBut\n")) return false;
+        } else if (GameProbe::IsOpen("UnlockUI")) {
+            // A merge to a new unit announces it over the board.
+            if (!Run("click UnlockUI/CloseBut\n")) return false;
+        } else {
+            return true;
+        }
+    }
+    out_ << "failed an ad or a notice stayed for " << kMostSettleFrames << " frames" << std::endl;
+    return false;
+}
+
+void CrashPlayer::ReportState() {
+    const platform::KeyValueStore& store = host_.Session().Store();
+    nlohmann::json state = nlohmann::json::parse(StateReport());
+    // The level as stored: a read past the last level is held at the last one.
+    state["storedLevel"] = store.GetInt(GamTools::NowLevelKey, 1);
+    state["owed"] = GamTools::TurntableOwedCoin();
+    state["personIndex"] = store.GetInt(GamTools::ShopPersonIndexKey, 0);
+    state["dinosaurIndex"] = store.GetInt(GamTools::ShopDinosaurIndexKey, 0);
+    state["personPrice"] = GamTools::ShopPersonCoin();
+    state["dinosaurPrice"] = GamTools::ShopDinosaurCoin();
+    if (GameProbe::IsOpen("TurntableUI")) {
+        state["wheelPayout"] = GlobalCanvas::Instance().FindUI<TurntableUI>("TurntableUI", UILayer::Middle)->earningsCoin;
+    }
+    out_ << state.dump() << std::endl;
 }
 
 bool CrashPlayer::Run(const std::string& commands) {
@@ -67,14 +135,13 @@ bool CrashPlayer::Run(const std::string& commands) {
     return false;
 }
 
-// "drag FROM TO" with its two cells after the verb, so the checker knows which may change.
+// "drag FROM TO", whose two cells the checker reads after the verb to know which may change.
 std::string CrashPlayer::RandomDrag() {
     const std::vector<int> occupied = OccupiedCells();
     const int from = occupied[std::uniform_int_distribution<size_t>(0, occupied.size() - 1)(random_)];
-    int to = std::uniform_int_distribution<int>(0, GamTools::CellCount - 2)(random_);
+    int to = Roll(random_, GamTools::CellCount - 1);
     if (to >= from) ++to;
-    const std::string cells = std::to_string(from) + " " + std::to_string(to);
-    return "drag " + cells + "\ndrag " + cells + "\n";
+    return "drag " + std::to_string(from) + " " + std::to_string(to);
 }
 
 std::vector<int> CrashPlayer::OccupiedCells() const {

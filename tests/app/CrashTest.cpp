@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,12 +34,16 @@ using Cells = std::array<std::string, GamTools::CellCount>;
 
 // `make test` kills a few times; scripts/crash-test sets more through the environment.
 constexpr int kDefaultKills = 10;
-// One kill in five comes at a moment of the clock, mostly in start-up, where the save is
-// checked and backed up; the others some microseconds after a chosen number of actions.
-constexpr int kClockKillEvery = 5;
+// Of every five kills, one comes at a moment of the clock, mostly in start-up, where the save
+// is checked and backed up; one soon after the wheel opens, while it is closed or its ad plays;
+// the others some microseconds after a chosen number of actions.
+constexpr int kKillKinds = 5;
+constexpr int kClockKill = 1;
+constexpr int kWheelKill = 3;
 constexpr int kLongestStartMs = 150;
 constexpr int kMostActions = 80;
 constexpr int kLongestAfterActionUs = 1000;
+constexpr int kLongestOnTheWheelUs = 1000;
 constexpr int kLongestWaitMs = 60000;
 
 int EnvNumber(const char* name, int fallback) {
@@ -44,12 +51,48 @@ int EnvNumber(const char* name, int fallback) {
     return text ? std::atoi(text) : fallback;
 }
 
+// What the game's progress is, as the save holds it and as the child reported it.
+struct Progress {
+    int coins = 0;
+    int level = 1;
+    int owed = 0;
+    int personIndex = 0;
+    int dinosaurIndex = 0;
+    Cells cells;
+    bool operator==(const Progress&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Progress& p) {
+    out << "coins " << p.coins << ", level " << p.level << ", owed " << p.owed << ", price steps " << p.personIndex
+        << "/" << p.dinosaurIndex << ", cells";
+    for (const std::string& cell : p.cells) out << " " << cell;
+    return out;
+}
+
+Progress FromState(const nlohmann::json& state) {
+    Progress p;
+    p.coins = state["coins"];
+    p.level = state["storedLevel"];
+    p.owed = state["owed"];
+    p.personIndex = state["personIndex"];
+    p.dinosaurIndex = state["dinosaurIndex"];
+    for (size_t i = 0; i < p.cells.size(); ++i) p.cells[i] = state["cells"][i];
+    return p;
+}
+
+// What the next launch makes of it: a payout still owed is paid at x1.
+Progress Paid(Progress p) {
+    p.coins = GamTools::CoinSum(int64_t{p.coins} + p.owed);
+    p.owed = 0;
+    return p;
+}
+
 // What the save holds, read the way the next launch would find it.
 struct SavedGame {
     std::string check;
-    int coins = 0;
-    int level = 1;
-    Cells cells;
+    // A game the crash player has begun: its start coins are there.
+    bool begun = false;
+    Progress progress;
 };
 
 struct ConnectionCloser {
@@ -88,26 +131,37 @@ SavedGame ReadSave(const fs::path& file) {
     SavedGame saved;
     auto db = OpenAsFound(file);
     saved.check = FirstText(db.get(), "PRAGMA quick_check");
+    const std::map<std::string_view, int*> numbers = {
+        {GamTools::CoinKey, &saved.progress.coins},
+        {GamTools::NowLevelKey, &saved.progress.level},
+        {GamTools::TurntableOwedCoinKey, &saved.progress.owed},
+        {GamTools::ShopPersonIndexKey, &saved.progress.personIndex},
+        {GamTools::ShopDinosaurIndexKey, &saved.progress.dinosaurIndex},
+    };
     std::map<std::string, std::optional<std::string>> texts;
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db.get(), "SELECT key, int_value, text_value FROM kv", -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const int number = sqlite3_column_int(statement, 1);
-        if (key == GamTools::CoinKey) saved.coins = number;
-        if (key == GamTools::NowLevelKey) saved.level = number;
+        if (const auto number = numbers.find(key); number != numbers.end()) {
+            *number->second = sqlite3_column_int(statement, 1);
+        }
+        saved.begun = saved.begun || key == GamTools::CoinKey;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
         texts[key] = text ? std::optional<std::string>(text) : std::nullopt;
     }
     sqlite3_finalize(statement);
-    for (int i = 0; i < GamTools::CellCount; ++i) saved.cells[static_cast<size_t>(i)] = CellText(texts, i);
+    for (int i = 0; i < GamTools::CellCount; ++i) saved.progress.cells[static_cast<size_t>(i)] = CellText(texts, i);
     return saved;
 }
 
-// The last state line the child finished, the action it had begun after it, and any failure.
+// The child's first and last state lines, the action it had begun after the last one with the
+// payouts it asked for, and any failure.
 struct ChildReport {
+    std::optional<nlohmann::json> first;
     std::optional<nlohmann::json> state;
     std::vector<std::string> pending;
+    std::vector<int> pays;
     std::string failure;
 };
 
@@ -118,6 +172,7 @@ std::string FileText(const fs::path& file) {
     return whole.str();
 }
 
+// Only whole lines count: the kill may cut the last one.
 ChildReport ReadReport(const fs::path& file) {
     ChildReport report;
     const std::string text = FileText(file);
@@ -125,10 +180,14 @@ ChildReport ReadReport(const fs::path& file) {
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("{")) {
             report.state = nlohmann::json::parse(line);
+            if (!report.first) report.first = report.state;
             report.pending.clear();
+            report.pays.clear();
         } else if (line.starts_with("do ")) {
             std::istringstream words(line.substr(3));
             for (std::string word; words >> word;) report.pending.push_back(word);
+        } else if (line.starts_with("pays ")) {
+            report.pays.push_back(std::stoi(line.substr(5)));
         } else if (line.starts_with("failed ")) {
             report.failure += line + "\n";
         }
@@ -136,11 +195,16 @@ ChildReport ReadReport(const fs::path& file) {
     return report;
 }
 
+bool WheelOpen(const nlohmann::json& state) {
+    const auto& screens = state["screens"];
+    return std::find(screens.begin(), screens.end(), "TurntableUI") != screens.end();
+}
+
 // The cells a save may hold, in the state line's words, and what two equal units merge into.
 struct Catalogue {
     std::set<std::string> cells = {"Null"};
     std::map<std::string, std::string> mergedInto;
-    std::set<std::string> bought;  // the first unit of each kind, which the shop sells
+    std::map<std::string, std::string> bought;  // kind to the unit the shop sells
 };
 
 Catalogue ReadCatalogue() {
@@ -152,7 +216,7 @@ Catalogue ReadCatalogue() {
         for (const auto& unit : units[kind]) {
             const std::string cell = std::string(kind) + ":" + unit["Name"].get<std::string>();
             catalogue.cells.insert(cell);
-            if (lower.empty()) catalogue.bought.insert(cell);
+            if (lower.empty()) catalogue.bought[kind] = cell;
             if (!lower.empty()) catalogue.mergedInto[lower] = cell;
             lower = cell;
         }
@@ -160,85 +224,102 @@ Catalogue ReadCatalogue() {
     return catalogue;
 }
 
-// A drop from `from` to `to` is saved whole or not at all: nothing moved, a move to an
-// empty cell, or a merge of two equal units.
-bool IsWholeDrop(const Catalogue& catalogue, const std::string& from, const std::string& to, const std::string& fromNow,
-                 const std::string& toNow) {
-    if (fromNow == from && toNow == to) return true;
-    if (fromNow != "Null") return false;
-    if (to == "Null") return toNow == from;
-    const auto merged = catalogue.mergedInto.find(from);
-    return from == to && merged != catalogue.mergedInto.end() && toNow == merged->second;
+// A purchase lands on the first empty cell, paid with coins and a price step or, with too
+// few coins, through a rewarded ad for neither.
+std::vector<Progress> Purchases(const Catalogue& catalogue, const Progress& before, const nlohmann::json& state,
+                                const std::string& kind) {
+    const auto empty = std::find(before.cells.begin(), before.cells.end(), "Null");
+    if (empty == before.cells.end()) return {};
+    Progress free = before;
+    free.cells[static_cast<size_t>(empty - before.cells.begin())] = catalogue.bought.at(kind);
+    Progress paid = free;
+    const bool person = kind == "Person";
+    paid.coins -= state[person ? "personPrice" : "dinosaurPrice"].get<int>();
+    (person ? paid.personIndex : paid.dinosaurIndex) =
+        GamTools::CoinSum(int64_t{person ? paid.personIndex : paid.dinosaurIndex} + 1);
+    return {free, paid};
 }
 
-// Cells that changed since the state line, which only the action under way may explain.
-std::vector<int> ChangedCells(const SavedGame& saved, const nlohmann::json& state) {
-    std::vector<int> changed;
-    for (int i = 0; i < GamTools::CellCount; ++i) {
-        if (saved.cells[static_cast<size_t>(i)] != state["cells"][static_cast<size_t>(i)]) changed.push_back(i);
+// A drop from `from` to `to`: a move to an empty cell, or a merge of two equal units.
+std::vector<Progress> Drops(const Catalogue& catalogue, const Progress& before, size_t from, size_t to) {
+    Progress dropped = before;
+    dropped.cells[from] = "Null";
+    if (before.cells[to] == "Null") {
+        dropped.cells[to] = before.cells[from];
+        return {dropped};
     }
-    return changed;
+    const auto merged = catalogue.mergedInto.find(before.cells[from]);
+    if (before.cells[from] != before.cells[to] || merged == catalogue.mergedInto.end()) return {};
+    dropped.cells[to] = merged->second;
+    return {dropped};
 }
 
-// A purchase is saved whole or not at all: the coins and one new unit on an empty cell.
-void ExpectWholePurchase(const Catalogue& catalogue, const SavedGame& saved, const nlohmann::json& state) {
-    const std::vector<int> changed = ChangedCells(saved, state);
-    const int coinsBefore = state["coins"];
-    if (changed.empty()) {
-        EXPECT_EQ(saved.coins, coinsBefore) << "coins paid for no unit";
-        return;
-    }
-    ASSERT_EQ(changed.size(), 1u) << "a purchase changed several cells";
-    const auto cell = static_cast<size_t>(changed.front());
-    EXPECT_LT(saved.coins, coinsBefore) << "a unit came without its price";
-    EXPECT_EQ(state["cells"][cell], "Null");
-    EXPECT_TRUE(catalogue.bought.contains(saved.cells[cell])) << saved.cells[cell];
+// A battle's end saves the level a win raises and what the wheel owes, which a win's level
+// reward keeps above zero; nothing else changes until the wheel pays.
+bool IsBattleEnd(const Progress& before, const Progress& saved) {
+    Progress rest = saved;
+    rest.level = before.level;
+    rest.owed = before.owed;
+    if (rest != before || before.owed != 0) return false;
+    return saved.level == before.level || (saved.level == before.level + 1 && saved.owed > 0);
 }
 
-// Whatever the child had finished is in the save; what it had begun is in it whole or not.
-void ExpectLastDoneChangeKept(const Catalogue& catalogue, const SavedGame& saved, const nlohmann::json& state,
-                              const std::vector<std::string>& pending) {
-    const std::string action = pending.empty() ? "" : pending.front();
-    const int coinsBefore = state["coins"];
-    const int levelBefore = state["level"];
-    if (action == "battle") {
-        EXPECT_GE(saved.coins, coinsBefore);
-        EXPECT_TRUE(saved.level == levelBefore || saved.level == levelBefore + 1) << saved.level << " after " << levelBefore;
-    } else {
-        EXPECT_EQ(saved.level, levelBefore);
+// Whatever the child had reported is in the save exactly; the action it had begun since is
+// in it whole or not at all.
+void ExpectLastReportKept(const Catalogue& catalogue, const SavedGame& saved, const ChildReport& report) {
+    const Progress before = FromState(*report.state);
+    const std::string action = report.pending.empty() ? "" : report.pending.front();
+    if (WheelOpen(*report.state)) {
+        EXPECT_EQ(before.owed, (*report.state)["wheelPayout"]) << "the base payout the wheel shows is saved as owed";
     }
+    std::vector<Progress> outcomes = {before};
     if (action == "buy") {
-        ExpectWholePurchase(catalogue, saved, state);
+        for (const Progress& p : Purchases(catalogue, before, *report.state, report.pending.at(1))) outcomes.push_back(p);
+    } else if (action == "drag") {
+        const auto from = static_cast<size_t>(std::stoi(report.pending.at(1)));
+        const auto to = static_cast<size_t>(std::stoi(report.pending.at(2)));
+        for (const Progress& p : Drops(catalogue, before, from, to)) outcomes.push_back(p);
+    } else if (action == "battle" && IsBattleEnd(before, saved.progress)) {
         return;
+    } else if (action == "close-wheel" || action == "wheel-ad") {
+        for (const int payout : report.pays) {
+            Progress paid = before;
+            paid.coins = GamTools::CoinSum(int64_t{before.coins} + payout);
+            paid.owed = 0;
+            outcomes.push_back(paid);
+        }
     }
-    if (action != "battle") {
-        EXPECT_EQ(saved.coins, coinsBefore);
-    }
-    std::set<int> dropCells;
-    if (action == "drag") {
-        const auto from = static_cast<size_t>(std::stoi(pending[1]));
-        const auto to = static_cast<size_t>(std::stoi(pending[2]));
-        EXPECT_TRUE(IsWholeDrop(catalogue, state["cells"][from], state["cells"][to], saved.cells[from], saved.cells[to]))
-            << "a drop of " << state["cells"][from] << " on " << state["cells"][to] << " was saved as "
-            << saved.cells[from] << " and " << saved.cells[to];
-        dropCells = {static_cast<int>(from), static_cast<int>(to)};
-    }
-    for (const int i : ChangedCells(saved, state)) {
-        if (dropCells.contains(i)) continue;
-        ADD_FAILURE() << "player cell " << i << " was " << state["cells"][static_cast<size_t>(i)]
-                      << " when reported, the save holds " << saved.cells[static_cast<size_t>(i)];
-    }
+    if (std::find(outcomes.begin(), outcomes.end(), saved.progress) != outcomes.end()) return;
+    std::ostringstream told;
+    for (const Progress& p : outcomes) told << "\n  " << p;
+    ADD_FAILURE() << "after the report\n  " << before << "\nand the begun action '" << action
+                  << "', the save holds\n  " << saved.progress << "\nwhere it may hold only" << told.str();
 }
 
-void ExpectSaveSound(const fs::path& data, const Catalogue& catalogue, const ChildReport& report) {
+// A launch changes nothing of the progress but paying what the wheel still owed.
+void ExpectLaunchKept(const SavedGame& before, const SavedGame& saved, const ChildReport& report) {
+    if (!before.begun) return;
+    if (report.first) {
+        EXPECT_EQ(FromState(*report.first), Paid(before.progress)) << "the launch after the save\n  " << before.progress;
+        return;
+    }
+    EXPECT_TRUE(saved.progress == before.progress || saved.progress == Paid(before.progress))
+        << "a launch killed early left\n  " << saved.progress << "\nfrom\n  " << before.progress;
+}
+
+SavedGame ExpectSaveSound(const fs::path& data, const Catalogue& catalogue, const SavedGame& before,
+                          const ChildReport& report) {
     const SavedGame saved = ReadSave(data / "save.db");
     EXPECT_EQ(saved.check, "ok");
-    EXPECT_GE(saved.coins, 0);
-    for (const std::string& cell : saved.cells) EXPECT_TRUE(catalogue.cells.contains(cell)) << cell;
-    if (report.state) ExpectLastDoneChangeKept(catalogue, saved, *report.state, report.pending);
+    EXPECT_GE(saved.progress.coins, 0);
+    EXPECT_GE(saved.progress.owed, 0);
+    for (const std::string& cell : saved.progress.cells) EXPECT_TRUE(catalogue.cells.contains(cell)) << cell;
+    ExpectLaunchKept(before, saved, report);
+    if (report.state) ExpectLastReportKept(catalogue, saved, report);
     for (const auto& entry : fs::directory_iterator(data)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("save.db.damaged-")) << entry.path();
     }
+    return saved;
 }
 
 // The child never returns into the test: it plays until killed, or exits with a failure.
@@ -263,17 +344,11 @@ void ExpectSaveSound(const fs::path& data, const Catalogue& catalogue, const Chi
     std::_Exit(3);
 }
 
-int StatesReported(const fs::path& report) {
-    const std::string text = FileText(report);
-    int states = 0;
-    for (size_t at = text.find("\n{"); at != std::string::npos; at = text.find("\n{", at + 1)) ++states;
-    return states;
-}
-
-// Sleeps until the child reported `states` finished actions; false when it stopped first.
-bool WaitForStates(const fs::path& report, int states, pid_t child) {
+// Sleeps until the child's report says `enough`; false when the child stopped first.
+template <typename Enough>
+bool WaitForReport(const fs::path& report, pid_t child, const Enough& enough) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestWaitMs);
-    while (StatesReported(report) < states) {
+    while (!enough(FileText(report))) {
         // Looked at, not reaped: the test reaps it after the kill.
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) {
@@ -285,21 +360,51 @@ bool WaitForStates(const fs::path& report, int states, pid_t child) {
     return true;
 }
 
-// A moment to kill at: a random time after start, or a little after some number of actions.
-void AwaitKillMoment(const fs::path& report, pid_t child, std::mt19937& random) {
+int StatesIn(const std::string& text) {
+    int states = 0;
+    for (size_t at = text.find("\n{"); at != std::string::npos; at = text.find("\n{", at + 1)) ++states;
+    return states;
+}
+
+// The last whole state line shows the wheel open.
+bool OnTheWheel(const std::string& text) {
+    const size_t end = text.rfind("}\n");
+    if (end == std::string::npos) return false;
+    const size_t begin = text.rfind("\n{", end);
+    return begin != std::string::npos && WheelOpen(nlohmann::json::parse(text.substr(begin + 1, end - begin)));
+}
+
+// A moment to kill at, by the kind of the kill's number.
+void AwaitKillMoment(int kill, const fs::path& report, pid_t child, std::mt19937& random) {
     const auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    if (between(1, kClockKillEvery) == 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(between(0, kLongestStartMs)));
-        return;
+    switch (kill % kKillKinds) {
+        case kClockKill:
+            std::this_thread::sleep_for(std::chrono::milliseconds(between(0, kLongestStartMs)));
+            return;
+        case kWheelKill:
+            if (WaitForReport(report, child, OnTheWheel)) {
+                std::this_thread::sleep_for(std::chrono::microseconds(between(0, kLongestOnTheWheelUs)));
+            }
+            return;
+        default: {
+            const int states = between(1, kMostActions);
+            if (WaitForReport(report, child, [states](const std::string& text) { return StatesIn(text) >= states; })) {
+                std::this_thread::sleep_for(std::chrono::microseconds(between(0, kLongestAfterActionUs)));
+            }
+        }
     }
-    if (WaitForStates(report, between(1, kMostActions), child)) {
-        std::this_thread::sleep_for(std::chrono::microseconds(between(0, kLongestAfterActionUs)));
-    }
+}
+
+// Where the kills landed: in a launch, after a state line with the wheel open, or during which action.
+std::string KillPlace(const ChildReport& report) {
+    if (!report.state) return "in a launch";
+    if (WheelOpen(*report.state)) return report.pending.empty() ? "on the wheel" : "on the wheel, " + report.pending.front();
+    return report.pending.empty() ? "between actions" : "in " + report.pending.front();
 }
 
 }  // namespace
 
-TEST(CrashTest, AGameKilledAtRandomMomentsKeepsASoundSaveWithItsLastDoneChange) {
+TEST(CrashTest, AGameKilledAtRandomMomentsKeepsExactlyItsLastReportedProgress) {
     const int kills = EnvNumber("REX_CRASH_KILLS", kDefaultKills);
     const auto seed = static_cast<uint32_t>(EnvNumber("REX_CRASH_SEED", 1));
     const fs::path root = fs::temp_directory_path() / ("rex-crash-" + std::to_string(::getpid()));
@@ -309,6 +414,8 @@ TEST(CrashTest, AGameKilledAtRandomMomentsKeepsASoundSaveWithItsLastDoneChange) 
     const Catalogue catalogue = ReadCatalogue();
     std::mt19937 random(seed);
     int reportedStates = 0;
+    SavedGame before;
+    std::map<std::string, int> places;
 
     for (int kill = 1; kill <= kills && !HasFailure(); ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " of " + std::to_string(kills) + ", seed " + std::to_string(seed) +
@@ -317,7 +424,7 @@ TEST(CrashTest, AGameKilledAtRandomMomentsKeepsASoundSaveWithItsLastDoneChange) 
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) PlayUntilKilled(data, reportFile, seed + static_cast<uint32_t>(kill));
-        AwaitKillMoment(reportFile, child, random);
+        AwaitKillMoment(kill, reportFile, child, random);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -325,11 +432,24 @@ TEST(CrashTest, AGameKilledAtRandomMomentsKeepsASoundSaveWithItsLastDoneChange) 
         const ChildReport report = ReadReport(reportFile);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself:\n" << report.failure;
         if (report.state) ++reportedStates;
-        ExpectSaveSound(data, catalogue, report);
+        ++places[KillPlace(report)];
+        before = ExpectSaveSound(data, catalogue, before, report);
     }
+    std::ostringstream placesSaid;
+    int killed = 0;
+    int onTheWheel = 0;
+    for (const auto& [place, count] : places) {
+        placesSaid << ", " << count << " " << place;
+        killed += count;
+        if (place.starts_with("on the wheel")) onTheWheel += count;
+    }
+    std::cout << "[ measured ] " << killed << " kills checked, seed " << seed << placesSaid.str() << std::endl;
     // A failed run keeps the children's reports and the save for a look.
     if (HasFailure()) return;
     // Kills that all land during start-up would test little of the play.
     EXPECT_GT(reportedStates, kills / 3);
+    if (kills >= kKillKinds) {
+        EXPECT_GT(onTheWheel, 0) << "no kill landed on the wheel";
+    }
     fs::remove_all(root);
 }
