@@ -135,6 +135,4 @@ void FailingDiskVfs::Fill() { full = true; }
 
 void FailingDiskVfs::Free() { full = false; }
 
-bool FailingDiskVfs::IsFull() { return full; }
-
 int FailingDiskVfs::RefusedWrites() { return refused; }

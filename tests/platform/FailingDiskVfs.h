@@ -10,7 +10,6 @@ public:
     static void Fill();
     // Writes go through again.
     static void Free();
-    static bool IsFull();
     // Writes refused since the process started.
     static int RefusedWrites();
 };

@@ -59,6 +59,7 @@ TEST_F(KeyValueStoreDiskFullTest, AFailedSaveIsRolledBackReportedAndThePlayGoesO
         store.SetInt("Coin", 10);
         store.SetString("PlayerItemDataName0", "Rookie");
 
+        const int refusedBefore = FailingDiskVfs::RefusedWrites();
         FailingDiskVfs::Fill();
         {
             const KeyValueStore::Batch purchase(store);
@@ -66,6 +67,7 @@ TEST_F(KeyValueStoreDiskFullTest, AFailedSaveIsRolledBackReportedAndThePlayGoesO
             store.SetString("PlayerItemDataName0", "Raptor");
         }
         store.SetInt("Coin", 3);
+        EXPECT_GT(FailingDiskVfs::RefusedWrites(), refusedBefore) << "the failures came from the disk";
         EXPECT_EQ(store.GetInt("Coin", 0), 10);
         EXPECT_EQ(store.GetString("PlayerItemDataName0", std::nullopt), "Rookie");
         ASSERT_EQ(failures.size(), 2u);
