@@ -3,16 +3,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "ads/AdsController.h"
 #include "ads/AdsFixture.h"
 #include "ads/FireBaseAnalyticsProvider.h"
-#include "platform/FileAnalytics.h"
-#include "platform/HttpRemoteConfig.h"
-#include "platform/KeyValueStore.h"
+#include "ads/RemoteServices.h"
 #include "platform/Log.h"
 #include "platform/LoopbackServer.h"
 #include "platform/MainThreadQueue.h"
@@ -39,8 +36,7 @@ protected:
         AdsController::Instance().Init(table);
     }
     void TearDown() override {
-        platform::RemoteConfig::SetCurrent(nullptr);
-        platform::Analytics::SetCurrent(nullptr);
+        services_.Stop();
         AdsFixture::TearDown();
         fs::remove_all(dir_);
     }
@@ -48,25 +44,14 @@ protected:
     // One run of the game's start-up of the services, until the log line `until` or 5 s.
     void StartServices(const std::string& url, const std::string& until) {
         platform::Log::Clear();
-        store_ = std::make_unique<platform::KeyValueStore>(dir_ / "save.db");
-        remote_ = std::make_unique<platform::HttpRemoteConfig>(*store_, url);
-        analytics_ = std::make_unique<platform::FileAnalytics>(dir_);
-        platform::RemoteConfig::SetCurrent(remote_.get());
-        platform::Analytics::SetCurrent(analytics_.get());
-        FireBaseAnalyticsProvider::FirebaseInit();
+        services_.Start(dir_, url);
         for (int i = 0; i < 5000 && !platform::Log::Contains(until); ++i) {
             platform::MainThreadQueue::RunPending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(platform::Log::Contains(until)) << "no \"" << until << "\" within 5 s";
     }
-    void StopServices() {
-        platform::RemoteConfig::SetCurrent(nullptr);
-        platform::Analytics::SetCurrent(nullptr);
-        analytics_.reset();
-        remote_.reset();
-        store_.reset();
-    }
+    void StopServices() { services_.Stop(); }
     // Whether an interstitial Play got through the gate: an idle waterfall then starts a load.
     bool InterstitialPasses() {
         const int before = service.Count("LoadInterstitial:max-interstitial");
@@ -81,9 +66,7 @@ protected:
     }
 
     fs::path dir_;
-    std::unique_ptr<platform::KeyValueStore> store_;
-    std::unique_ptr<platform::HttpRemoteConfig> remote_;
-    std::unique_ptr<platform::FileAnalytics> analytics_;
+    RemoteServices services_;
 };
 
 }  // namespace
