@@ -33,7 +33,10 @@ void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFai
     if (auto* collection = screens.FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) collection->ShowSavedUnlocks();
     // Asking for a screen makes it: only those showing are asked.
     if (screens.IsOpen("UnlockUI")) screens.FindUI<UnlockUI>("UnlockUI", UILayer::Top)->TakeBackUnsaved();
-    if (screens.IsOpen("GuideUI")) screens.FindUI<GuideUI>("GuideUI", UILayer::Middle)->ShowSavedStep();
+    // The tutorial's last merge hands over to the main screen before its save is committed.
+    const bool tutorialUnsaved = screens.IsOpen("GamUI") && GamTools::Store().GetInt(GamTools::GuideKey, 1) == 1;
+    if (tutorialUnsaved) screens.CloceUI("GamUI");
+    if (tutorialUnsaved || screens.IsOpen("GuideUI")) screens.FindUI<GuideUI>("GuideUI", UILayer::Middle)->ShowSavedStep();
     if (!failure.startsRun) return;
     if (auto* notices = screens.FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
         notices->Post(CannotSave(failure.reason));

@@ -113,7 +113,8 @@ void GuideUI::Plan() {
     }
 }
 
-// A step's end may have shown the next step before its save failed.
+// A step's end may have shown the next step, or the last one the main screen, before its
+// save failed.
 void GuideUI::ShowSavedStep() {
     VellSceneManager& board = VellSceneManager::Instance();
     for (platform::SceneObject* hint : hints_) hint->SetActive(false);
@@ -128,7 +129,11 @@ void GuideUI::ShowSavedStep() {
     GamTools::SetSceneNowItemDataEvemt(kMovedUnitCell, nullptr);
     board.CoalesceEvemt = nullptr;
     board.isRay = false;
-    Plan();
+    if (Object().ActiveSelf()) {
+        Plan();
+    } else {
+        GlobalCanvas::Instance().OpenUI("GuideUI", UILayer::Middle);
+    }
 }
 
 void GuideUI::OnPlayBut() {

@@ -40,8 +40,8 @@ public:
 
     // Prepares the stored step, or hands over to the main screen once the tutorial is done.
     void Plan();
-    // After a save that failed, while the tutorial shows: every step's parts hidden, then the
-    // step the save holds prepared again.
+    // After a save that failed: every step's parts hidden, then the step the save holds
+    // prepared again, the screen opened if the tutorial had already handed over.
     void ShowSavedStep();
 
     // Completes a play step before the battle starts, so a lost battle does not repeat it.

@@ -218,3 +218,30 @@ TEST_F(DiskFull, TutorialStepsOnAFullDiskAreOfferedAgainAndGoThroughOnceThereIsR
     Play(relaunched, "until open GuideUI 10\nexpect cell 11 Person:Rookie\nexpect cell 12 Null\nexpect coins " + std::to_string(coins) + "\n");
     EXPECT_EQ(relaunched.Session().Store().GetInt(GamTools::GuidePlanKey, 0), 4);
 }
+
+// The tutorial's last merge hands over to the main screen before its save is committed.
+TEST_F(DiskFull, TheTutorialsLastMergeOnAFullDiskLeavesTheTutorialAtThatStep) {
+    std::string dinosaur;
+    {
+        // The army a player has at the last step, laid out by the next launch.
+        HeadlessHost setUp(Options());
+        setUp.Session().Store().SetInt(GamTools::GuidePlanKey, 6);
+        dinosaur = VellGameManager::Instance().pDItemData.Dinosaur.front().Name;
+        for (int cell : {1, 2}) GamTools::SetPlayerItemData(cell, ItemEnum::Dinosaur, dinosaur);
+        GamTools::SetPlayerItemData(11, ItemEnum::Person, "Rookie");
+    }
+    HeadlessHost host(Options());
+    platform::KeyValueStore& store = host.Session().Store();
+    Play(host, "until open GuideUI 10\n");
+
+    FailingDiskVfs::Fill();
+    Play(host, "drag 1 2\n"
+               "expect cell 1 Dinosaur:" + dinosaur + "\nexpect cell 2 Dinosaur:" + dinosaur + "\n"
+               "expect open GuideUI/Hints/4\nexpect closed GamUI\n");
+    EXPECT_NE(store.GetInt(GamTools::GuideKey, 1), 0) << "the save holds the tutorial unfinished";
+    if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
+
+    FailingDiskVfs::Free();
+    Play(host, "drag 1 2\nexpect cell 1 Null\nexpect open GamUI\nexpect closed GuideUI\n");
+    EXPECT_EQ(store.GetInt(GamTools::GuideKey, 1), 0);
+}
