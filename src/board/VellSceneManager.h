@@ -113,6 +113,7 @@ private:
     void BindCells(platform::SceneObject& grid, const char* gridPath, bool isplayer);
     void PlaceComputerUnits();
     void ShowSavedArmy();
+    void ShowSavedScreens();
 
     bool isSnatchUp = false;
     platform::SceneObject* panl = nullptr;

@@ -24,11 +24,21 @@ SaveNoticeUI::Notice CannotSave(const std::string& reason) {
 
 }  // namespace
 
-// Before the panel is up there is no board to show; its cells are read from the save after.
-// A merge's announcement closes before the notice opens: each frees the board as it closes.
+// Before the panel is up no board or screen shows progress yet: they read the save as they
+// come up. The notice comes last: the screens before it free the board as they close.
 void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFailure& failure) {
-    if (panl != nullptr) ShowSavedArmy();
+    if (panl != nullptr) {
+        ShowSavedArmy();
+        ShowSavedScreens();
+    }
     GamTools::NotifyCoinChanged();
+    if (!failure.startsRun) return;
+    if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
+        notices->Post(CannotSave(failure.reason));
+    }
+}
+
+void VellSceneManager::ShowSavedScreens() {
     GlobalCanvas& screens = GlobalCanvas::Instance();
     if (auto* collection = screens.FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) collection->ShowSavedUnlocks();
     // Asking for a screen makes it: only those showing are asked.
@@ -37,10 +47,6 @@ void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFai
     const bool tutorialUnsaved = screens.IsOpen("GamUI") && GamTools::Store().GetInt(GamTools::GuideKey, 1) == 1;
     if (tutorialUnsaved) screens.CloceUI("GamUI");
     if (tutorialUnsaved || screens.IsOpen("GuideUI")) screens.FindUI<GuideUI>("GuideUI", UILayer::Middle)->ShowSavedStep();
-    if (!failure.startsRun) return;
-    if (auto* notices = screens.FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
-        notices->Post(CannotSave(failure.reason));
-    }
 }
 
 // Only the cells the failed save changed differ from it; the others, and every unit in a
