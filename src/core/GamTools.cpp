@@ -237,8 +237,9 @@ void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
 }
 
 // Kind and name are one cell: a kill between the two writes must not leave half of each.
-// Laying the board out again rewrites every cell as saved, which on a full disk would fail
-// for nothing.
+// Laying the board out again rewrites every cell as saved: SQLite writes nothing for an
+// unchanged row, so even on a full disk that would pass as a save that worked and end the
+// run of failures the player was told about.
 void GamTools::SetPlayerItemData(int index, ItemEnum kind, std::optional<std::string> name) {
     if (name && name->empty()) {
         name.reset();
