@@ -1,5 +1,7 @@
 #include "platform/WriteAheadLog.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -81,8 +83,9 @@ bool SameSalts(const unsigned char* frame, const Header& header) {
 
 // Each frame's checksum starts from the one stored in the frame before, so the frames after
 // a damaged one still verify: committed frames there were lost to damage, not to a kill. A
-// kill leaves only an unfinished tail: frames without their commit, a frame header without
-// its page, or frames of an older round of the log (other salts) after the live ones.
+// kill leaves only an unfinished tail: frames without their commit, a frame cut where its write
+// crossed a page of the file cache, or frames of an older round of the log (other salts) after
+// the live ones.
 WriteAheadLog::Verdict WriteAheadLog::Inspect(const std::filesystem::path& wal) {
     const std::vector<unsigned char> log = ReadFile(wal);
     if (log.empty()) return {};
@@ -109,7 +112,12 @@ WriteAheadLog::Verdict WriteAheadLog::Inspect(const std::filesystem::path& wal) 
         previousSum = frame + 16;
     }
     const size_t rest = log.size() - at;
-    if (rest != 0 && rest != kFrameHeaderBytes) return {State::Damaged, "the log file ends inside a page"};
+    // A kill can stop a page's write where it crosses a page of the system's file cache, so
+    // only a log that ends elsewhere inside a page was cut by something else.
+    const bool endsOnCachePage = log.size() % static_cast<size_t>(::sysconf(_SC_PAGESIZE)) == 0;
+    if (rest != 0 && rest != kFrameHeaderBytes && !endsOnCachePage) {
+        return {State::Damaged, "the log file ends inside a page"};
+    }
     return {};
 }
 

@@ -303,8 +303,8 @@ TEST_F(SaveGuardTest, EachKindOfDamageIsSetAsideAndTheBackupOrTheSoundSaveIsPlay
                 EXPECT_EQ(ReadAll(recovery.setAside), logBytes);
                 continue;
             }
-            if (hadSave) EXPECT_EQ(ReadAll(recovery.setAside), damagedBytes);
-            if (!logBytes.empty()) EXPECT_EQ(ReadAll(WithSuffix(recovery.setAside, "-wal")), logBytes);
+            if (hadSave) { EXPECT_EQ(ReadAll(recovery.setAside), damagedBytes); }
+            if (!logBytes.empty()) { EXPECT_EQ(ReadAll(WithSuffix(recovery.setAside, "-wal")), logBytes); }
         }
         EXPECT_FALSE(KeyValueStore(file_).LaunchRecovery()) << "the next launch finds the save sound";
     }
@@ -338,6 +338,15 @@ TEST_F(SaveGuardTest, WhatAKillLeavesInTheLogIsReplayedWithoutANotice) {
          [](const fs::path& f) {
              LeaveInLog(f, SetCoins({3, 4}));
              fs::resize_file(WithSuffix(f, "-wal"), FrameAt(1) + kFrameHeaderBytes);
+         },
+         3},
+        {"a page whose write stopped where it crossed a page of the file cache",
+         [](const fs::path& f) {
+             LeaveInLog(f, SetCoins({3, 4}));
+             const size_t cachePage = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+             const size_t cut = (FrameAt(1) + kFrameHeaderBytes) / cachePage * cachePage + cachePage;
+             ASSERT_LT(cut, FrameAt(2)) << "the cut falls inside the second frame's page";
+             fs::resize_file(WithSuffix(f, "-wal"), cut);
          },
          3},
         {"frames of an older round after the live ones",
@@ -442,13 +451,13 @@ TEST_F(SaveGuardTest, WhatIsNotDamageStopsTheLaunchWithOneSentenceAndTouchesNoth
         EXPECT_NE(said.find(refusal.says), std::string::npos) << said;
         EXPECT_EQ(said.find('\n'), std::string::npos) << said;
         EXPECT_EQ(Snapshot(dir_), before);
-        if (fs::exists(elsewhere)) EXPECT_EQ(Snapshot(elsewhere), beforeElsewhere);
+        if (fs::exists(elsewhere)) { EXPECT_EQ(Snapshot(elsewhere), beforeElsewhere); }
 
         other.reset();
         if (fs::is_regular_file(fs::symlink_status(file_))) {
             ::chmod(dir_.c_str(), 0700);
             ::chmod(file_.c_str(), 0600);
-            if (ReadAll(file_) != "scribbled over") EXPECT_EQ(CoinsIn(file_), 2);
+            if (ReadAll(file_) != "scribbled over") { EXPECT_EQ(CoinsIn(file_), 2); }
             EXPECT_EQ(CoinsIn(SaveGuard::BackupOf(file_)), 1);
         }
     }
