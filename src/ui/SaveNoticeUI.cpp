@@ -63,14 +63,17 @@ void SaveNoticeUI::Init() {
     CloseBut->AddListener([this] { OnCloseBut(); });
 }
 
+// The screen below may hold the board locked itself (the tutorial's buy and play steps): it
+// stays as that screen left it when the notice closes.
 void SaveNoticeUI::Open() {
+    if (!Object().ActiveSelf()) boardLockedBelow = VellSceneManager::Instance().isRay;
     VellSceneManager::Instance().isRay = true;
     Object().SetActive(true);
     UIBase::Open();
 }
 
 void SaveNoticeUI::Close() {
-    VellSceneManager::Instance().isRay = false;
+    VellSceneManager::Instance().isRay = boardLockedBelow;
     Object().SetActive(false);
     UIBase::Close();
     ShowNext();

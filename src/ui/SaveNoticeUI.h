@@ -48,4 +48,6 @@ private:
 
     std::deque<Notice> queued;
     bool released = false;
+    // Whether the board was locked before the notice locked it.
+    bool boardLockedBelow = false;
 };

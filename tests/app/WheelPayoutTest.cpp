@@ -72,6 +72,16 @@ TEST_F(WheelPayout, AKillOnTheWheelAfterALossLosesNoneOfTheEarnings) {
     EXPECT_EQ(relaunch.coins, 50 + wheelPayout) << "a loss pays what the battle earned";
 }
 
+// The tutorial's play step locks the board; a notice over it must not unlock it when read.
+TEST_F(WheelPayout, ANoticeOverTheTutorialLeavesItsPlayStepsBoardLocked) {
+    Launch("set Guide 1\nset GuidePlan 4\nset Coin 500\nset TurntableOwedCoin 30\n");
+    const LaunchEnd relaunch = Launch("until open SaveNoticeUI 5\nexpect open GuideUI\n"
+                                      "click SaveNoticeUI/BG/CloseBut\nexpect closed SaveNoticeUI\n"
+                                      "expect cell 12 Dinosaur:Hatchling\ndrag 12 2\nexpect cell 12 Dinosaur:Hatchling\n"
+                                      "expect cell 2 Null\n");
+    EXPECT_EQ(relaunch.coins, 530);
+}
+
 TEST_F(WheelPayout, AWheelClosedBeforeTheQuitOwesNothingAtTheNextLaunch) {
     const struct {
         const char* how;
