@@ -226,10 +226,12 @@ void HttpRemoteConfig::Complete(Answer answer, const std::function<void(FetchOut
 
 void HttpRemoteConfig::FetchAndActivate(std::function<void(FetchOutcome)> done) {
     const std::lock_guard lock(mutex_);
-    // The save is written only when the values change: its commit is the main thread's largest cost here.
+    // The save is written only when the values change, and without waiting for the disk: a
+    // synced commit of a large answer alone would cost the frame more than a millisecond, and
+    // a list lost to a power cut is fetched again.
     if (fetched_ && fetched_->values != active_) {
         active_ = std::move(fetched_->values);
-        store_.SetString(kActiveKey, std::move(fetched_->stored));
+        store_.SetStringUnsynced(kActiveKey, std::move(fetched_->stored));
     }
     fetched_.reset();
     const std::weak_ptr<bool> alive = alive_;

@@ -312,6 +312,14 @@ void KeyValueStore::SetString(std::string_view key, std::optional<std::string> v
     Write(upsert, key);
 }
 
+// A log commit under NORMAL is written but not synced; the next synced commit syncs it too.
+void KeyValueStore::SetStringUnsynced(std::string_view key, std::optional<std::string> value) {
+    const bool ownCommit = batchDepth_ == 0;
+    if (ownCommit) sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    SetString(key, std::move(value));
+    if (ownCommit) sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
 bool KeyValueStore::HasKey(std::string_view key) const {
     sqlite3_stmt* select = select_.get();
     ResetOnExit reset(select);

@@ -55,6 +55,9 @@ public:
     // absent or holds an integer.
     std::optional<std::string> GetString(std::string_view key, std::optional<std::string> defaultValue) const;
     void SetString(std::string_view key, std::optional<std::string> value);
+    // The same without waiting for the disk: it survives a killed game but not a power cut,
+    // which suits a value that can be fetched again. Inside a Batch it is saved as the Batch is.
+    void SetStringUnsynced(std::string_view key, std::optional<std::string> value);
     bool HasKey(std::string_view key) const;
     // A save that failed (a full disk, an I/O error): nothing of it is in the store.
     struct WriteFailure {
