@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "platform/Log.h"
 #include "platform/Renderer.h"
@@ -27,6 +28,12 @@ bool SpoilsShownFrame(const SDL_Event& event) {
     const Uint8 what = event.window.event;
     return what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
            what == SDL_WINDOWEVENT_RESTORED;
+}
+
+// The box is as wide as its longest line: one sentence a line keeps it on the screen.
+std::string OneSentenceALine(std::string text) {
+    for (size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at)) text[++at] = '\n';
+    return text;
 }
 
 std::unique_ptr<platform::Renderer> PortraitWindow() {
@@ -94,7 +101,7 @@ int RunWindow(const LaunchOptions& options) {
         return host.Run();
     } catch (const platform::StoreError& e) {
         platform::Log::Error(e.what());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", e.what(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", OneSentenceALine(e.what()).c_str(), nullptr);
         return 1;
     }
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -177,7 +178,8 @@ class WindowOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): no real-window test";
-        ASSERT_TRUE(HasTool("xdotool") && HasTool("xwd")) << "xdotool and xwd (x11-apps) are needed beside Xvfb";
+        ASSERT_TRUE(HasTool("xdotool") && HasTool("xwd") && HasTool("xwininfo"))
+            << "xdotool, xwd (x11-apps) and xwininfo (x11-utils) are needed beside Xvfb";
         dir_ = fs::temp_directory_path() / ("rex-window-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -262,6 +264,30 @@ protected:
         return size_.x > 0 && size_.y > 0;
     }
 
+    // Xvfb picks a free display and writes its number to the pipe; display_ stays empty if it
+    // does not start.
+    std::unique_ptr<Child> StartXvfb() {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return nullptr;
+        auto xvfb = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+            std::vector<std::string>{}, pipeFds[1]);
+        close(pipeFds[1]);
+        std::string number;
+        for (char c; read(pipeFds[0], &c, 1) == 1 && c != '\n';) number += c;
+        close(pipeFds[0]);
+        if (!number.empty()) display_ = ":" + number;
+        return xvfb;
+    }
+
+    // The X11 and D-Bus client libraries leak a few blocks at exit; the sanitizer build's leak
+    // check is for our code, which every other test covers, so it is off for the window game.
+    std::unique_ptr<Child> StartGame() const {
+        return std::make_unique<Child>(std::vector<std::string>{REX_BINARY, "--data-dir", (dir_ / "data").string()},
+                                       std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                                                "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
+    }
+
     static constexpr float kSpotRadius = 8.0f;
     fs::path dir_;
     // What the last look at the window saw, for the failure message.
@@ -276,22 +302,9 @@ TEST_F(WindowOnXvfb, ABuyPressThroughTheWindowSystemPlacesASoldierAndEscapeMidDr
     const MainScreen screen = PrepareSave();
     ASSERT_EQ(screen.colours.size(), 5u) << "the headless main screen could not be measured";
 
-    // Xvfb picks a free display and writes its number to the pipe.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    Child xvfb({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, pipeFds[1]);
-    close(pipeFds[1]);
-    std::string number;
-    for (char c; read(pipeFds[0], &c, 1) == 1 && c != '\n';) number += c;
-    close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
-
-    // The X11 and D-Bus client libraries leak a few blocks at exit; the sanitizer build's leak
-    // check is for our code, which every other test covers, so it is off for the window game.
-    Child game({REX_BINARY, "--data-dir", (dir_ / "data").string()},
-               {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                "ASAN_OPTIONS=detect_leaks=0"});
+    const auto xvfb = StartXvfb();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    const auto game = StartGame();
     ASSERT_TRUE(FindWindow()) << "no game window appeared on " << display_;
     ASSERT_TRUE(WaitFor([&] { return Shows(screen, "GamUI/ShopButs/shopPersonBut") && Shows(screen, "GamUI/ShopButs/shopDinosaurBut"); }))
         << "the main screen did not appear in the window; last seen " << seen_;
@@ -312,11 +325,35 @@ TEST_F(WindowOnXvfb, ABuyPressThroughTheWindowSystemPlacesASoldierAndEscapeMidDr
     ASSERT_EQ(std::system((x + drag).c_str()), 0);
     EXPECT_TRUE(WaitFor([&] { return !Shows(screen, "cell 7"); })) << "the dinosaur did not follow the pointer; last seen " << seen_;
     ASSERT_EQ(std::system((x + "key Escape").c_str()), 0);
-    ASSERT_EQ(game.Wait(), 0) << "Escape did not end the game cleanly";
+    ASSERT_EQ(game->Wait(), 0) << "Escape did not end the game cleanly";
     platform::KeyValueStore save(dir_ / "data" / "save.db");
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataEnumKey(0), ""), "Person");
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataNameKey(0), ""), "Rookie");
     EXPECT_EQ(save.GetInt("Coin", 0), 400);
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataNameKey(12), ""), "Hatchling") << "the held dinosaur stays on its cell";
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataEnumKey(7), "Null"), "Null");
+}
+
+// A player who starts the game from a menu sees no terminal: a save the game cannot open is
+// said in a box of its own, and the game ends with exit 1 once it is read, touching nothing.
+TEST_F(WindowOnXvfb, ASaveTheGameCannotOpenIsSaidInABoxAndTheGameEndsWhenItIsRead) {
+    fs::create_directories(dir_ / "data" / "save.db");
+    const auto xvfb = StartXvfb();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    const auto game = StartGame();
+    // xdotool's search does not read the UTF-8 name SDL gives its box; xwininfo does.
+    std::string box;
+    ASSERT_TRUE(WaitFor([&] {
+        box = Output("DISPLAY=" + display_ + " xwininfo -name 'Rex & Rifles' 2>/dev/null");
+        return !box.empty();
+    })) << "no message box appeared on " << display_;
+    const auto number = [&](const std::string& label) { return std::atoi(box.c_str() + box.find(label) + label.size()); };
+    const glm::ivec2 centre = glm::ivec2(number("Absolute upper-left X:"), number("Absolute upper-left Y:")) +
+                              glm::ivec2(number("Width:"), number("Height:")) / 2;
+    const std::string x = "DISPLAY=" + display_ + " xdotool ";
+    // Without a window manager the keyboard follows the pointer; Return presses the box's OK.
+    ASSERT_EQ(std::system((x + "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " key Return").c_str()), 0);
+    EXPECT_EQ(game->Wait(), 1);
+    EXPECT_TRUE(fs::is_directory(dir_ / "data" / "save.db"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "data"), fs::directory_iterator()), 1) << "nothing beside it";
 }
