@@ -71,28 +71,28 @@ PcmClip PcmClip::FromWav(std::string_view file, std::span<const uint8_t> wav) {
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
     if (stream == nullptr) throw DataError(file, "(file)", SdlReason("cannot be read"));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec header{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &header, &data, &length) == nullptr) {
         throw DataError(file, "(file)", SdlReason("not a WAV file the game can read"));
     }
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, SDL_FreeWAV);
-    if (spec.freq < kMinRate || spec.freq > kMaxRate) {
-        throw DataError(file, "rate", std::to_string(spec.freq) + " Hz, outside " + std::to_string(kMinRate) + " to " +
+    if (header.freq < kMinRate || header.freq > kMaxRate) {
+        throw DataError(file, "rate", std::to_string(header.freq) + " Hz, outside " + std::to_string(kMinRate) + " to " +
                                           std::to_string(kMaxRate) + " Hz");
     }
     // OpenAL plays mono and stereo; SDL mixes up to eight channels down to two.
-    const Uint8 channels = std::min<Uint8>(spec.channels, 2);
+    const Uint8 channels = std::min<Uint8>(header.channels, 2);
     SDL_AudioCVT convert;
     const bool convertible =
-        spec.channels >= 1 &&
-        SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) >= 0 &&
+        header.channels >= 1 &&
+        SDL_BuildAudioCVT(&convert, header.format, header.channels, header.freq, AUDIO_S16SYS, channels, header.freq) >= 0 &&
         convert.len_mult >= 1;
     if (!convertible) {
-        throw DataError(file, "channels", SdlReason(std::to_string(spec.channels) + " channels cannot be played"));
+        throw DataError(file, "channels", SdlReason(std::to_string(header.channels) + " channels cannot be played"));
     }
-    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(header.format) / 8) * header.channels;
     const size_t usable = frameBytes == 0 ? 0 : length / frameBytes * frameBytes;
     if (usable == 0) throw DataError(file, "data", "holds no samples");
     if (usable > kMaxSampleBytes / static_cast<size_t>(convert.len_mult)) {
@@ -107,7 +107,7 @@ PcmClip PcmClip::FromWav(std::string_view file, std::span<const uint8_t> wav) {
     const size_t converted = convert.needed ? static_cast<size_t>(std::max(convert.len_cvt, 0)) : usable;
     if (converted == 0 || converted > work.size()) throw DataError(file, "data", "converted to no samples");
     work.resize(converted);
-    return {std::move(work), channels, spec.freq};
+    return {std::move(work), channels, header.freq};
 }
 
 }  // namespace platform
