@@ -17,6 +17,7 @@
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ItemShowUI.h"
+#include "ui/SaveNoticeUI.h"
 #include "platform/FailingDiskVfs.h"
 #include "platform/Log.h"
 
@@ -113,6 +114,7 @@ TEST_F(DiskFull, BuysAndDragsThatCannotBeSavedAreUndoneToldOnceAndPlayGoesOnWhen
         ExpectSavedCoinsAndPrice();
         EXPECT_TRUE(platform::Log::Contains("database or disk is full"));
         EXPECT_TRUE(GameProbe::IsOpen("SaveNoticeUI")) << "the player is told at once that the game cannot save";
+        EXPECT_EQ(GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)->Title->text, "CANNOT SAVE");
         if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
         Play(host, "drag 0 5\n"
                    "expect cell 0 Person:Rookie\nexpect cell 5 Null\n"

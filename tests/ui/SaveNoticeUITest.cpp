@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/VellGameManager.h"
+#include "platform/Text.h"
+#include "ui/GlobalCanvas.h"
+#include "ui/SaveNoticeUI.h"
+#include "ui/ScreenSessionFixture.h"
+
+namespace {
+
+using platform::SaveGuard;
+
+class SaveNoticeUITest : public ScreenSessionFixture {
+protected:
+    static SaveNoticeUI& Notices() { return *GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top); }
+};
+
+}  // namespace
+
+// Each outcome tells the player what happened to their progress, in their language, and the
+// notice shows those words and where the damaged file was kept.
+TEST_F(SaveNoticeUITest, EachRecoveryIsToldInItsOwnWords) {
+    struct Case {
+        SaveGuard::Outcome outcome;
+        bool chinese;
+        const char* title;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {SaveGuard::Outcome::Kept, false, "SAVE CHECKED", "Your progress is safe."},
+        {SaveGuard::Outcome::Restored, false, "SAVE RESTORED", "Your save was damaged."},
+        {SaveGuard::Outcome::RestoredMissing, false, "SAVE RESTORED", "Your save was missing."},
+        {SaveGuard::Outcome::LostRecentPlay, false, "SAVE CHECKED", "could not be recovered"},
+        {SaveGuard::Outcome::StartedFresh, false, "NEW GAME", "a new game begins"},
+        {SaveGuard::Outcome::Restored, true, "存档已恢复", "你的存档已损坏"},
+        {SaveGuard::Outcome::RestoredMissing, true, "存档已恢复", "你的存档不见了"},
+        {SaveGuard::Outcome::LostRecentPlay, true, "存档检查", "无法恢复"},
+        {SaveGuard::Outcome::StartedFresh, true, "新游戏", "将开始新游戏"},
+    };
+    Boot();
+    // The session holds notices back until the boot is over; these frames step the engine alone.
+    Notices().Release();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + std::string(" / ") + c.saying);
+        VellGameManager::Instance().IsChineseLanguage = c.chinese;
+        Notices().Post(SaveNoticeUI::Describe({c.outcome, "checked", "/data/save.db.damaged-20261225T000000Z"}));
+        ASSERT_TRUE(GlobalCanvas::Instance().IsOpen("SaveNoticeUI"));
+        EXPECT_EQ(Notices().Title->text, c.title);
+        EXPECT_NE(Notices().Body->text.find(c.saying), std::string::npos) << Notices().Body->text;
+        if (c.outcome != SaveGuard::Outcome::RestoredMissing) {
+            EXPECT_NE(Notices().File->text.find("save.db.damaged-20261225T000000Z"), std::string::npos) << Notices().File->text;
+        }
+        Click("SaveNoticeUI/BG/CloseBut");
+        EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("SaveNoticeUI"));
+    }
+}
