@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 #include "support/AllocationCounter.h"
 #include "support/BattleSetup.h"
 #include "support/Percentile.h"

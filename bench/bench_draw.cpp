@@ -8,7 +8,7 @@
 
 #include "app/FrameDrawer.h"
 #include "app/GameSession.h"
-#include "platform/Renderer.h"
+#include "platform/render/Renderer.h"
 #include "support/BattleSetup.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyValueStore.h"
+#include "platform/save/KeyValueStore.h"
 #include "support/Percentile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ads/AdsData.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::Log::SetEcho(false);

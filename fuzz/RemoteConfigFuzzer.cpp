@@ -8,8 +8,8 @@
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
 #include "hostile/ServedRemoteValue.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
+#include "platform/base/Log.h"
+#include "platform/services/RemoteConfig.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/JsonReader.h"
-#include "platform/SvgHeader.h"
+#include "platform/data/JsonReader.h"
+#include "platform/render/SvgHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

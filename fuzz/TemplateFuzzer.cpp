@@ -10,12 +10,12 @@
 #include <string>
 
 #include "hostile/StandInComponents.h"
-#include "platform/Engine.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
+#include "platform/data/Resources.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 namespace fs = std::filesystem;
 

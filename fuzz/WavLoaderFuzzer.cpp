@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/JsonReader.h"
-#include "platform/PcmClip.h"
+#include "platform/data/JsonReader.h"
+#include "platform/device/PcmClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -8,7 +8,7 @@
 #include "app/FrameDrawer.h"
 #include "app/GameSession.h"
 #include "app/LaunchOptions.h"
-#include "platform/Renderer.h"
+#include "platform/render/Renderer.h"
 
 int main(int argc, char** argv) {
     LaunchOptions options;

@@ -4,11 +4,11 @@
 
 #include "ads/AdsData.h"
 #include "ads/FireBaseAnalyticsProvider.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/base/Log.h"
+#include "platform/data/Resources.h"
 
 namespace {
 

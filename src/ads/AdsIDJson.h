@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // One ad source of a placement; the field names are the JSON keys of the table's source cell.
 class AdsIDJson {

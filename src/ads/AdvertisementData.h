@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "ads/RemoteConfigJson.h"
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // The shipped probability list, in force until the first read of the remote value.
 class AdvertisementData {

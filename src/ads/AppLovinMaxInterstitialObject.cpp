@@ -1,6 +1,6 @@
 #include "ads/AppLovinMaxInterstitialObject.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 void AppLovinMaxInterstitialObject::RequestInterstitial() {
     AddListener();

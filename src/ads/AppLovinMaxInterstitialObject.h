@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/InterstitialAdsObjcte.h"
-#include "platform/AdMediation.h"
+#include "platform/services/AdMediation.h"
 
 // The interstitial source served by the ad-mediation service.
 class AppLovinMaxInterstitialObject : public InterstitialAdsObjcte {

@@ -1,7 +1,7 @@
 #include "ads/AppLovinMaxRewardObjcte.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
 
 void AppLovinMaxRewardObjcte::RequestReward() {
     AddListener();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/RewardAdsObjcte.h"
-#include "platform/AdMediation.h"
+#include "platform/services/AdMediation.h"
 
 // The rewarded source served by the ad-mediation service.
 class AppLovinMaxRewardObjcte : public RewardAdsObjcte {

@@ -8,7 +8,7 @@
 #include "ads/AppLovinMaxBannerObjcte.h"
 #include "ads/CSJBannerObject.h"
 #include "ads/FacebookBannerObjcte.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 void BannerAdsCenter::Init(const AdsInfo& adsInfo) {
     InitEvent();

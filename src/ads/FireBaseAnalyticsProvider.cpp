@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "ads/RemoteConfigManager.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
+#include "platform/base/Log.h"
+#include "platform/services/RemoteConfig.h"
 
 namespace {
 

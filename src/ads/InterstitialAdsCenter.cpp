@@ -8,7 +8,7 @@
 #include "ads/AppLovinMaxInterstitialObject.h"
 #include "ads/CSJFullScreenVideoObject.h"
 #include "ads/FacebookInterstitialObject.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 void InterstitialAdsCenter::Init(const AdsInfo& adsInfo) {
     InitEvent();

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // One entry of the probability list: the chance that a played ad of the category is shown.
 class RemoteConfigData {

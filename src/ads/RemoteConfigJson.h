@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ads/RemoteConfigData.h"
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // The per-placement probability list, in the order of its text.
 class RemoteConfigJson {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/Single.h"
-#include "platform/RemoteConfig.h"
+#include "platform/services/RemoteConfig.h"
 
 // Reads the remote probability list "advertisement": the default at once, fresh values after a
 // successful fetch has been activated.

@@ -9,7 +9,7 @@
 #include "ads/AppLovinMaxRewardObjcte.h"
 #include "ads/CSJRewardObjcte.h"
 #include "ads/FacebookRewardObjcte.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 void RewardAdsCenter::Init(const AdsInfo& adsInfo) {
     InitEvent();

@@ -1,8 +1,8 @@
 #include "ads/SdkInitializedHandler.h"
 
 #include "ads/AdsController.h"
-#include "platform/AdMediation.h"
-#include "platform/SystemInfo.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/SystemInfo.h"
 
 void SdkInitializedHandler::OnSdkInitialized() {
     if (platform::SystemInfo::IsDebugBuild()) platform::AdMediation::Current().ShowMediationDebugger();

@@ -7,7 +7,7 @@
 #include "app/HeadlessHost.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/HeadlessHost.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BattleSimulator.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "battle/BattleComponents.h"
 #include "core/Entry.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Template.h"
+#include "platform/data/PlatformComponents.h"
+#include "platform/data/Template.h"
 #include "ui/UiComponents.h"
 
 void RegisterComponentTypes() {

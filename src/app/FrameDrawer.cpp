@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/Camera.h"
-#include "platform/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/data/Resources.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/CanvasRenderer.h"
-#include "platform/HouseAdService.h"
-#include "platform/Renderer.h"
-#include "platform/SpriteCache.h"
-#include "platform/TextRenderer.h"
-#include "platform/WorldRenderer.h"
+#include "platform/render/CanvasRenderer.h"
+#include "platform/services/HouseAdService.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/WorldRenderer.h"
 
 // Draws one frame of the game into a renderer, the same way in both hosts.
 class FrameDrawer {

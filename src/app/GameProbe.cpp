@@ -5,9 +5,9 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Camera.h"
-#include "platform/RectTransform.h"
-#include "platform/Toggle.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/UIBase.h"
 

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "app/ScriptRunner.h"
-#include "platform/Log.h"
-#include "platform/Renderer.h"
+#include "platform/base/Log.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "app/HeadlessHost.h"
 #include "app/StateReport.h"
 #include "core/GamTools.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/GameProbe.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 std::string StateReport() {
     nlohmann::json state;

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/Renderer.h"
-#include "platform/StoreError.h"
-#include "platform/SystemInfo.h"
+#include "platform/base/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/save/StoreError.h"
+#include "platform/services/SystemInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/WindowPointer.h"
 
-#include "platform/Renderer.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

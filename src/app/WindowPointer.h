@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/PointerInput.h"
+#include "platform/ui/PointerInput.h"
 
 // Turns the window's mouse and touch events into the game's one pointer, in canvas pixels.
 // The renderer's logical size makes SDL report both against the letterboxed canvas: mouse

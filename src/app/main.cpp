@@ -10,8 +10,8 @@
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "app/WindowHost.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
 
 namespace {
 

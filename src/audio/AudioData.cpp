@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Resources.h"
+#include "platform/data/Resources.h"
 
 AudioData AudioData::Load() {
     const std::optional<std::string> text = platform::Resources::ReadText(ResourcePath);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // The sound table shipped with the game.
 class AudioData {

@@ -4,7 +4,7 @@
 
 #include "audio/Sound.h"
 #include "core/SingleMono.h"
-#include "platform/AudioDevice.h"
+#include "platform/device/AudioDevice.h"
 
 // Plays the named sounds of the shipped table, each on a source of its own, varying level
 // and pitch a little on every play.

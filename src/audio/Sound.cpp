@@ -1,6 +1,6 @@
 #include "audio/Sound.h"
 
-#include "platform/Resources.h"
+#include "platform/data/Resources.h"
 
 Sound Sound::FromJson(const platform::Json& value, const platform::FieldPath& path) {
     platform::RequireObject(value, path);

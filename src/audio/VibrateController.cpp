@@ -1,6 +1,6 @@
 #include "audio/VibrateController.h"
 
-#include "platform/Haptics.h"
+#include "platform/device/Haptics.h"
 
 void VibrateController::Init() { platform::Haptics::Open(); }
 

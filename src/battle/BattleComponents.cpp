@@ -1,6 +1,6 @@
 #include "battle/BattleComponents.h"
 
 #include "battle/DinosaurSee.h"
-#include "platform/Template.h"
+#include "platform/data/Template.h"
 
 void RegisterBattleComponents() { platform::ComponentRegistry::Register<DinosaurSee>(); }

@@ -9,11 +9,11 @@
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Animator.h"
-#include "platform/Color.h"
-#include "platform/Image.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Animator.h"
+#include "platform/render/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "battle/CombatState.h"
 #include "core/ItemEnum.h"
 #include "core/ObjBaseData.h"
-#include "platform/Component.h"
-#include "platform/Sequence.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Sequence.h"
 
 class IdentificationScript;
 class ItemStandby;

@@ -10,12 +10,12 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
-#include "platform/Toggle.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 

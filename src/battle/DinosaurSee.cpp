@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
 
 void DinosaurSee::Init(std::function<void()> enter, std::function<void()> exit) {
     EnterEvemt = std::move(enter);

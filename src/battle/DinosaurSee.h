@@ -2,7 +2,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 class Collider;

@@ -2,11 +2,11 @@
 
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "battle/IdentificationScript.h"
 
 #include "board/ItemStandby.h"
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
 
 void IdentificationScript::Init(ItemStandby& standby) {
     itemStandby = &standby;

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "board/ObjectPool.h"
-#include "platform/Engine.h"
-#include "platform/ParticleEffect.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/SceneObject.h"
 
 void PersonAttItem::Init(const std::string& _name) {
     Name = _name;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Sequence.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Sequence.h"
 
 namespace platform {
 class ParticleEffect;

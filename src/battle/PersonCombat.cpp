@@ -5,8 +5,8 @@
 #include "board/ItemStandby.h"
 #include "board/ObjectPool.h"
 #include "core/GamTools.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Component.h"
-#include "platform/PointerHandler.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/PointerHandler.h"
 
 class ItemStandby;
 

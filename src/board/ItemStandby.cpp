@@ -8,10 +8,10 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Animator.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
-#include "platform/Toggle.h"
+#include "platform/scene/Animator.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 

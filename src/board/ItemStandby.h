@@ -3,7 +3,7 @@
 
 #include "core/ItemEnum.h"
 #include "core/ObjBaseData.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class CollStandby;
 class CombatBase;

@@ -1,9 +1,9 @@
 #include "board/ObjectPool.h"
 
 #include "battle/EarnUI.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 EarnUI& ObjectPool::GetEarnUI() {
     if (earnUIs.empty()) return LoadEarnUI();

@@ -1,9 +1,9 @@
 #include "board/ObjectPool.h"
 
 #include "battle/PersonAttItem.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 PersonAttItem& ObjectPool::GetAttItem(const std::string& _name) {
     RestingQueue<PersonAttItem*>& resting = PersonAttItemkeyValue[_name];

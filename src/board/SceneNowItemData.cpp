@@ -4,9 +4,9 @@
 #include "board/ItemStandby.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Image.h"
-#include "platform/SceneObject.h"
-#include "platform/Toggle.h"
+#include "platform/ui/Image.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Toggle.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 

@@ -8,7 +8,7 @@
 #include "board/ItemOrder.h"
 #include "core/ItemEnum.h"
 #include "core/SingleMono.h"
-#include "platform/KeyValueStore.h"
+#include "platform/save/KeyValueStore.h"
 
 class ItemStandby;
 class SceneNowItemData;

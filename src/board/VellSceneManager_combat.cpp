@@ -10,7 +10,7 @@
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 // The start-up component: the host creates it first, and it starts everything else.
 class Entry : public platform::Component {

@@ -13,7 +13,7 @@
 #include "core/ObjBaseData.h"
 #include "core/PDItemData.h"
 #include "core/SceneData.h"
-#include "platform/KeyValueStore.h"
+#include "platform/save/KeyValueStore.h"
 
 namespace platform {
 class SceneObject;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/Leveldata.h"
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // The computer's layouts: element k is the layout of level k + 1.
 class LevelSceneData {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/ItemEnum.h"
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // One computer unit of a level's layout. Cells and list places count from 1 here.
 class Leveldata {

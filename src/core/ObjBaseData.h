@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // One unit's catalogue record, shared by reference by everything that shows or fights it.
 class ObjBaseData {

@@ -4,7 +4,7 @@
 
 #include "core/Dinosaur.h"
 #include "core/Person.h"
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // The unit catalogue: soldiers and dinosaurs, each list lowest level first. Names are
 // unique across both lists.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JsonReader.h"
+#include "platform/data/JsonReader.h"
 
 // The economy tables: coins per level, the shared price list and the buy-button pictures.
 class SceneData {

@@ -6,9 +6,9 @@
 #include <string>
 #include <typeinfo>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace VellEngine {
 

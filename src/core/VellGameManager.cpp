@@ -5,16 +5,16 @@
 
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/JsonReader.h"
-#include "platform/Resources.h"
-#include "platform/SystemInfo.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
+#include "platform/services/SystemInfo.h"
 #include "ads/AdsController.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/SdkInitializedHandler.h"
 #include "audio/AudioManager.h"
-#include "platform/AdMediation.h"
-#include "platform/Renderer.h"
-#include "platform/Settings.h"
+#include "platform/services/AdMediation.h"
+#include "platform/render/Renderer.h"
+#include "platform/data/Settings.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "ads/AdsController.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/scene/SceneObject.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 

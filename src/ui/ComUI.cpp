@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GamTools.h"
-#include "platform/Button.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/InstallUI.h"
 

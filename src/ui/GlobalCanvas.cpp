@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/Camera.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Engine.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/scene/Engine.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 namespace {
 

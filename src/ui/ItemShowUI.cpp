@@ -4,14 +4,14 @@
 
 #include "board/VellSceneManager.h"
 #include "core/VellGameManager.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/JsonReader.h"
-#include "platform/RectTransform.h"
-#include "platform/ScrollRect.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
+#include "platform/ui/Button.h"
+#include "platform/scene/Engine.h"
+#include "platform/data/JsonReader.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "board/VellSceneManager.h"
 #include "core/VellGameManager.h"
-#include "platform/Button.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

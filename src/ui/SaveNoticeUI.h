@@ -2,7 +2,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/SaveGuard.h"
+#include "platform/save/SaveGuard.h"
 #include "ui/UIBase.h"
 
 namespace platform {

@@ -4,10 +4,10 @@
 
 #include "core/GamTools.h"
 #include "core/ObjBaseData.h"
-#include "platform/Image.h"
-#include "platform/JsonReader.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/ui/Image.h"
+#include "platform/data/JsonReader.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/UnlockUI.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Sequence.h"
+#include "platform/scene/Sequence.h"
 #include "ui/UIBase.h"
 
 namespace platform {

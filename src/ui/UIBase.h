@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 class Button;

@@ -1,7 +1,7 @@
 #include "ui/UiComponents.h"
 
 #include "battle/EarnUI.h"
-#include "platform/Template.h"
+#include "platform/data/Template.h"
 #include "ui/BootUI.h"
 #include "ui/ComUI.h"
 #include "ui/GamUI.h"

@@ -6,10 +6,10 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/ObjBaseData.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 
 void UnlockUI::Init() {
     UIBase::Init();

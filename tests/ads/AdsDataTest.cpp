@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ads/AdsData.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/base/Log.h"
+#include "platform/data/Resources.h"
 
 namespace {
 

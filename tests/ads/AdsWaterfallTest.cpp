@@ -9,9 +9,9 @@
 #include "ads/BannerAdsCenter.h"
 #include "ads/InterstitialAdsCenter.h"
 #include "ads/RewardAdsCenter.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AdMediation.h"
+#include "platform/services/AdMediation.h"
 
 // Records every call the game makes and lets a test fire the service's events.
 class FakeAdMediation : public platform::AdMediation {

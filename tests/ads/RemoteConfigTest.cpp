@@ -11,9 +11,9 @@
 #include "ads/AdvertisementData.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
-#include "platform/Log.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Resources.h"
+#include "platform/base/Log.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/data/Resources.h"
 
 namespace {
 

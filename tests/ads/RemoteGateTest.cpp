@@ -10,9 +10,9 @@
 #include "ads/AdsFixture.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteServices.h"
-#include "platform/Log.h"
-#include "platform/LoopbackServer.h"
-#include "platform/MainThreadQueue.h"
+#include "platform/base/Log.h"
+#include "platform/services/LoopbackServer.h"
+#include "platform/scene/MainThreadQueue.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "ads/FireBaseAnalyticsProvider.h"
-#include "platform/FileAnalytics.h"
-#include "platform/HttpRemoteConfig.h"
-#include "platform/KeyValueStore.h"
-#include "platform/RemoteConfig.h"
+#include "platform/services/FileAnalytics.h"
+#include "platform/services/HttpRemoteConfig.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/services/RemoteConfig.h"
 
 // The remote configuration of one launch of the game, with real services: the save in a folder,
 // the HTTP client and file analytics, started through the analytics check as the game does.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/BattleSimulator.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "app/StateReport.h"
 #include "core/GamTools.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/TurntableUI.h"
 

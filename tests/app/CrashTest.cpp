@@ -25,7 +25,7 @@
 #include "app/CrashPlayer.h"
 #include "app/HeadlessHost.h"
 #include "core/GamTools.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

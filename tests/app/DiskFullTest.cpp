@@ -12,14 +12,14 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ItemShowUI.h"
 #include "ui/SaveNoticeUI.h"
-#include "platform/FailingDiskVfs.h"
-#include "platform/Log.h"
+#include "platform/save/FailingDiskVfs.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
-#include "platform/CanvasGroup.h"
-#include "platform/RectTransform.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/Selectable.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Selectable.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

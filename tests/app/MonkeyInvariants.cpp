@@ -13,8 +13,8 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/KeyValueStore.h"
-#include "platform/SceneObject.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/scene/SceneObject.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

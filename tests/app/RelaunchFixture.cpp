@@ -12,8 +12,8 @@
 #include "app/ScriptRunner.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
-#include "platform/Log.h"
-#include "platform/SystemInfo.h"
+#include "platform/base/Log.h"
+#include "platform/services/SystemInfo.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/TurntableUI.h"
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/KeyValueStore.h"
+#include "platform/save/KeyValueStore.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/GuideUI.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/RelaunchFixture.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/base/Log.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/SaveNoticeUI.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/WindowPointer.h"
-#include "platform/Renderer.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "app/GameProbe.h"
 #include "app/HeadlessHost.h"
 #include "core/GamTools.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Renderer.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/render/Renderer.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

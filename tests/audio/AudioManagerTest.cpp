@@ -7,11 +7,11 @@
 
 #include "audio/AudioData.h"
 #include "audio/AudioManager.h"
-#include "platform/AudioDevice.h"
-#include "platform/Engine.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/device/AudioDevice.h"
+#include "platform/scene/Engine.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
+#include "platform/data/Resources.h"
 
 namespace {
 

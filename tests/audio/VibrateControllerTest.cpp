@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "audio/VibrateController.h"
-#include "platform/Haptics.h"
+#include "platform/device/Haptics.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/Animator.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 #include "ui/UIBase.h"
 
 namespace {

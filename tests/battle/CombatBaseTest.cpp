@@ -11,12 +11,12 @@
 #include "board/ItemStandby.h"
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/JsonReader.h"
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
-#include "platform/Text.h"
+#include "platform/scene/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/data/JsonReader.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

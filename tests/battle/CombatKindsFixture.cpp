@@ -13,10 +13,10 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "battle/DinosaurSee.h"
 #include "board/ItemStandby.h"
 #include "board/VellSceneManager.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "battle/EarnUI.h"
 #include "battle/FlowFixture.h"
 #include "board/ObjectPool.h"
-#include "platform/Camera.h"
-#include "platform/JsonReader.h"
-#include "platform/Resources.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
-#include "platform/Text.h"
+#include "platform/render/Camera.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
+#include "platform/ui/Text.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/SceneObject.h"
-#include "platform/Template.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/ItemStandby.h"
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "battle/CombatKindsFixture.h"
 #include "battle/PersonAttItem.h"
 #include "board/ObjectPool.h"
-#include "platform/Engine.h"
-#include "platform/JsonReader.h"
-#include "platform/ParticleEffect.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Engine.h"
+#include "platform/data/JsonReader.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

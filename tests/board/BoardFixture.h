@@ -11,7 +11,7 @@
 #include "core/LevelSceneData.h"
 #include "core/PDItemData.h"
 #include "core/SceneData.h"
-#include "platform/KeyValueStore.h"
+#include "platform/save/KeyValueStore.h"
 
 namespace platform {
 class SceneObject;

@@ -8,10 +8,10 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/SceneObject.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

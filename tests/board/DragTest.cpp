@@ -8,12 +8,12 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/Collider.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Image.h"
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
-#include "platform/Toggle.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "board/BoardFixture.h"
 #include "board/VellSceneManager.h"
 #include "core/ItemEnum.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

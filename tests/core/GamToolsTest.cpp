@@ -9,9 +9,9 @@
 
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/Component.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Component.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/SingleMono.h"
 #include "core/VellGameManager.h"
-#include "platform/Resources.h"
-#include "platform/SystemInfo.h"
+#include "platform/data/Resources.h"
+#include "platform/services/SystemInfo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ads/AdsData.h"
 #include "hostile/HostileText.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

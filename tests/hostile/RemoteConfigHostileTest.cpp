@@ -23,12 +23,12 @@
 #include "app/GameSession.h"
 #include "hostile/HostileText.h"
 #include "hostile/ServedRemoteValue.h"
-#include "platform/HttpRemoteConfig.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
-#include "platform/RemoteConfig.h"
-#include "platform/Template.h"
+#include "platform/services/HttpRemoteConfig.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
+#include "platform/scene/MainThreadQueue.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/data/Template.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/RemoteConfig.h"
+#include "platform/services/RemoteConfig.h"
 
 // A remote-configuration service whose active value, for every key, is whatever text is set.
 class ServedRemoteValue : public platform::RemoteConfig {

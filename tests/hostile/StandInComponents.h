@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Template.h"
+#include "platform/scene/Component.h"
+#include "platform/data/PlatformComponents.h"
+#include "platform/data/Template.h"
 
 // The engine's components, and plain components under the type names of the game's own, so the
 // shipped templates load whole while only the loader is under test.

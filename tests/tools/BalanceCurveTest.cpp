@@ -9,7 +9,7 @@
 #include "app/Campaign.h"
 #include "app/KindMatchup.h"
 #include "core/GamTools.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Text.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "ui/ComUI.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ScreenSessionFixture.h"

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PlatformComponents.h"
-#include "platform/RectTransform.h"
-#include "platform/Resources.h"
-#include "platform/Template.h"
+#include "platform/ui/Button.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/data/PlatformComponents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/data/Resources.h"
+#include "platform/data/Template.h"
 #include "ui/GlobalCanvas.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/VellGameManager.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/SaveNoticeUI.h"
 #include "ui/ScreenSessionFixture.h"

@@ -14,8 +14,8 @@
 #include "app/BattleSimulator.h"
 #include "app/Campaign.h"
 #include "app/KindMatchup.h"
-#include "platform/JsonReader.h"
-#include "platform/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
 
 namespace {
 

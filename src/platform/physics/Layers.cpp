@@ -1,0 +1,28 @@
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+
+namespace platform::Layers {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, int>, 4> kNamedLayers{{
+    {"Default", Default},
+    {"IgnoreRaycast", IgnoreRaycast},
+    {"Item", Item},
+    {"AIItem", AIItem},
+}};
+
+}  // namespace
+
+int FromName(std::string_view name) {
+    for (const auto& [known, layer] : kNamedLayers) {
+        if (name == known) return layer;
+    }
+    Log::Warning("Layers: unknown layer name \"" + std::string(name) + "\"; using Default");
+    return Default;
+}
+
+}  // namespace platform::Layers

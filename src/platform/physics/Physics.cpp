@@ -1,0 +1,163 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+
+namespace platform {
+namespace {
+
+uint64_t& RayCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
+bool OnLayers(int layer, int layerMask) {
+    return layer >= 0 && layer < 32 && (static_cast<uint32_t>(layerMask) & (1u << layer)) != 0;
+}
+
+bool Takes(const Collider& collider, int layerMask) {
+    return OnLayers(collider.Object().Layer(), layerMask) && collider.IsActiveAndEnabled();
+}
+
+// The nearest of `colliders` that `unit` (of unit length) meets within `maxDistance`.
+template <typename Accept>
+bool NearestHit(const Ray& unit, float maxDistance, std::span<Collider* const> colliders, Accept accept, RaycastHit& hit) {
+    Collider* nearest = nullptr;
+    float nearestDistance = maxDistance;
+    for (Collider* collider : colliders) {
+        if (!accept(*collider)) continue;
+        const std::optional<float> distance = collider->Intersect(unit);
+        if (!distance) continue;
+        // Of two at the same distance the first made wins.
+        if (nearest == nullptr ? *distance <= maxDistance : *distance < nearestDistance) {
+            nearest = collider;
+            nearestDistance = *distance;
+        }
+    }
+    if (nearest == nullptr) return false;
+    hit = {&nearest->Object(), nearest, unit.origin + unit.direction * nearestDistance, nearestDistance};
+    return true;
+}
+
+std::vector<Collider*>& Near() {
+    static std::vector<Collider*> near;
+    return near;
+}
+
+uint64_t& ColliderSetChanges() {
+    static uint64_t changes = 0;
+    return changes;
+}
+
+// What decides whether a collider takes part: while none of it changes, neither does the answer.
+struct SceneState {
+    uint64_t colliders;
+    uint64_t activations;
+    uint64_t enabling;
+    uint64_t layers;
+    bool operator==(const SceneState&) const = default;
+};
+
+SceneState Now() {
+    return {ColliderSetChanges(), SceneObject::ActivationCount(), EnabledChanges(), SceneObject::LayerChanges()};
+}
+
+// The colliders on one layer mask that take part, in the order they were made, as last found.
+struct TakingList {
+    int layerMask = 0;
+    std::optional<SceneState> foundAt;
+    std::vector<Collider*> colliders;
+};
+
+// A battle asks with three masks (each side's layer, and every layer but IgnoreRaycast).
+std::array<TakingList, 4>& TakingLists() {
+    static std::array<TakingList, 4> lists;
+    return lists;
+}
+
+size_t& NextTakingList() {
+    static size_t next = 0;
+    return next;
+}
+
+}  // namespace
+
+std::vector<Collider*>& Physics::Colliders() {
+    // Never destroyed: colliders may die during static teardown, after a plain static would be gone.
+    static auto* colliders = new std::vector<Collider*>();
+    return *colliders;
+}
+
+void Physics::Add(Collider& collider) {
+    Colliders().push_back(&collider);
+    ++ColliderSetChanges();
+    Near().reserve(Colliders().capacity());
+    for (TakingList& list : TakingLists()) list.colliders.reserve(Colliders().capacity());
+}
+
+void Physics::Remove(Collider& collider) {
+    std::erase(Colliders(), &collider);
+    ++ColliderSetChanges();
+}
+
+const std::vector<Collider*>& Physics::Taking(int layerMask) {
+    auto& lists = TakingLists();
+    auto list = std::find_if(lists.begin(), lists.end(), [&](const TakingList& l) { return l.foundAt && l.layerMask == layerMask; });
+    if (list == lists.end()) {
+        list = lists.begin() + static_cast<std::ptrdiff_t>(NextTakingList()++ % lists.size());
+        list->foundAt.reset();
+    }
+    const SceneState now = Now();
+    if (list->foundAt != now) {
+        list->layerMask = layerMask;
+        list->colliders.clear();
+        for (Collider* collider : Colliders()) {
+            if (Takes(*collider, layerMask)) list->colliders.push_back(collider);
+        }
+        list->foundAt = now;
+    }
+    return list->colliders;
+}
+
+uint64_t Physics::RaysCast() { return RayCount(); }
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit, ColliderFilter accept) {
+    ++RayCount();
+    const float length = glm::length(ray.direction);
+    if (!(length > 0.0f)) return false;
+    return NearestHit({ray.origin, ray.direction / length}, maxDistance, Colliders(),
+        [&](const Collider& collider) { return Takes(collider, layerMask) && (accept == nullptr || accept(collider)); }, hit);
+}
+
+std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
+    std::vector<Collider*>& near = Near();
+    near.clear();
+    for (Collider* collider : Taking(layerMask)) {
+        const Bounds bounds = collider->WorldBounds();
+        // A hit within reach lies on the shape, so its centre is at most reach + radius away;
+        // the margin covers rounding.
+        const float within = (reach + bounds.radius) * 1.001f + 1e-4f;
+        const glm::vec3 offset = bounds.center - origin;
+        if (glm::dot(offset, offset) <= within * within) near.push_back(collider);
+    }
+    return near;
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,
+                      RaycastHit& hit) {
+    ++RayCount();
+    const float length = glm::length(direction);
+    if (!(length > 0.0f)) return false;
+    return NearestHit({origin, direction / length}, maxDistance, candidates, [](const Collider&) { return true; }, hit);
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, RaycastHit& hit) {
+    return Raycast(Ray{origin, direction}, maxDistance, layerMask, hit);
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Camera.h"
+
+namespace platform {
+
+class Collider;
+class SceneObject;
+
+// Layers by number, as the templates use them.
+namespace Layers {
+constexpr int Default = 0;
+constexpr int Item = 11;
+constexpr int AIItem = 13;
+constexpr int Mask(int layer) { return 1 << layer; }
+// Press areas live here: the pointer finds them, rays that name no layer pass through them.
+constexpr int IgnoreRaycast = 2;
+// What a ray hits when no layer is named: every layer but IgnoreRaycast.
+constexpr int DefaultRaycastLayers = ~Mask(IgnoreRaycast);
+constexpr int AllLayers = ~0;
+// The layer of that name ("Default", "IgnoreRaycast", "Item", "AIItem"); an unknown name logs and gives Default.
+int FromName(std::string_view name);
+}  // namespace Layers
+
+struct RaycastHit {
+    SceneObject* object = nullptr;
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    float distance = 0.0f;
+};
+
+// Ray queries against every live collider. No allocation per query.
+class Physics {
+public:
+    // Which colliders a query may hit besides the layer test; none means every one.
+    using ColliderFilter = bool (*)(const Collider&);
+
+    // The nearest hit within `maxDistance` on a layer of `layerMask` (directions need not be
+    // of unit length; a zero direction hits nothing).
+    static bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
+                        ColliderFilter accept = nullptr);
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, RaycastHit& hit);
+    // The colliders on `layerMask` that some ray from `origin` no longer than `reach` could
+    // hit, in the order Raycast tries them. Valid until the next call or the next change of
+    // the scene: a fan of rays from one point tests these few instead of every collider.
+    static std::span<Collider* const> CollidersNear(glm::vec3 origin, float reach, int layerMask);
+    // Raycast against `candidates` only, as CollidersNear gave them for this origin and at
+    // least this length; it hits what Raycast would.
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,
+                        RaycastHit& hit);
+    // How many rays were cast since the start: a count that benchmarks and tests can read.
+    static uint64_t RaysCast();
+
+private:
+    friend class Collider;
+    static std::vector<Collider*>& Colliders();
+    // A collider takes part from its making to its end; making one also makes room for it in
+    // CollidersNear's answer, so that no query has to grow it.
+    static void Add(Collider& collider);
+    static void Remove(Collider& collider);
+    // The colliders on `layerMask` that take part now, in the order they were made.
+    static const std::vector<Collider*>& Taking(int layerMask);
+};
+
+}  // namespace platform

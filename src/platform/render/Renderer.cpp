@@ -1,0 +1,323 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <glm/trigonometric.hpp>
+
+#include "platform/base/Log.h"
+
+namespace platform {
+namespace {
+
+// Where a ray from the centre, `degrees` clockwise from straight up, leaves the unit square.
+glm::vec2 SquareEdgeAt(float degrees) {
+    const float radians = glm::radians(degrees);
+    const glm::vec2 direction{std::sin(radians), -std::cos(radians)};
+    const float reach = 0.5f / std::max(std::abs(direction.x), std::abs(direction.y));
+    return glm::vec2(0.5f) + direction * reach;
+}
+
+FillShape RadialShape(float amount) {
+    constexpr std::array<glm::vec2, 4> kCornersClockwise{{{1, 0}, {1, 1}, {0, 1}, {0, 0}}};
+    const float sweep = amount * 360.0f;
+    FillShape shape;
+    shape.points[shape.count++] = {0.5f, 0.5f};
+    shape.points[shape.count++] = {0.5f, 0.0f};
+    for (size_t i = 0; i < kCornersClockwise.size(); ++i) {
+        if (45.0f + 90.0f * static_cast<float>(i) < sweep) shape.points[shape.count++] = kCornersClockwise[i];
+    }
+    shape.points[shape.count++] = SquareEdgeAt(sweep);
+    return shape;
+}
+
+// Turns `point` clockwise on screen (y down) about `centre`.
+glm::vec2 TurnedAbout(glm::vec2 point, glm::vec2 centre, float degrees) {
+    const float radians = glm::radians(degrees);
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const glm::vec2 d = point - centre;
+    return centre + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+}
+
+SDL_Color ToSdl(Color color) { return {color.r, color.g, color.b, color.a}; }
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+// The window takes at most this share of the display's usable area, leaving room for its frame.
+constexpr float kDisplayShare = 0.9f;
+
+// The largest size of the window's shape that fits that share of the display.
+void FitToDisplay(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const float shrink = std::min({1.0f, kDisplayShare * static_cast<float>(usable.w) / static_cast<float>(width),
+                                   kDisplayShare * static_cast<float>(usable.h) / static_cast<float>(height)});
+    width = static_cast<int>(static_cast<float>(width) * shrink);
+    height = static_cast<int>(static_cast<float>(height) * shrink);
+}
+
+// Accelerated first; a driver without vsync is taken too, and the host caps the frame rate.
+SDL_Renderer* WindowRenderer(SDL_Window* window) {
+    constexpr Uint32 kTries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_ACCELERATED,
+                                 SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE};
+    for (const Uint32 flags : kTries) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+        Log::Warning(std::string("Renderer: cannot draw with flags ") + std::to_string(flags) + ": " + SDL_GetError());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FillShape FillShape::Of(FillMethod method, float amount) {
+    switch (method) {
+        case FillMethod::Horizontal: return {{{{0, 0}, {amount, 0}, {amount, 1}, {0, 1}}}, 4};
+        case FillMethod::Vertical: return {{{{0, 1 - amount}, {1, 1 - amount}, {1, 1}, {0, 1}}}, 4};
+        case FillMethod::Radial360: return RadialShape(amount);
+    }
+    return {};
+}
+
+std::unique_ptr<Renderer> Renderer::CreateWindow(const char* title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
+        return nullptr;
+    }
+    FitToDisplay(width, height);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = WindowRenderer(window);
+    if (renderer == nullptr) {
+        Log::Error(std::string("Renderer: cannot draw into the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto output = std::unique_ptr<Renderer>(new Renderer(window, renderer, nullptr));
+    SDL_RendererInfo info;
+    output->vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return output;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target == nullptr ? nullptr : SDL_CreateSoftwareRenderer(target);
+    if (renderer == nullptr) {
+        Log::Error("Renderer: cannot draw offscreen at " + std::to_string(width) + "x" + std::to_string(height) +
+                   ": " + SDL_GetError());
+        SDL_FreeSurface(target);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(nullptr, renderer, target));
+}
+
+Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* target)
+    : window_(window), renderer_(renderer), target_(target) {
+    SDL_RenderSetLogicalSize(renderer_, kCanvasWidth, kCanvasHeight);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_FreeSurface(target_);
+}
+
+template <typename... Parts>
+bool Renderer::Signed(const Parts&... parts) {
+    if (!signing_) return false;
+    (SignBytes(&parts, sizeof parts), ...);
+    return true;
+}
+
+// FNV-1a taken a word at a time: meshes sign hundreds of bytes per frame.
+void Renderer::SignBytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        signature_ = (signature_ ^ word) * kFnvPrime;
+    }
+    for (; i < size; ++i) signature_ = (signature_ ^ bytes[i]) * kFnvPrime;
+}
+
+void Renderer::BeginSignature() {
+    signing_ = true;
+    signature_ = kFnvOffset;
+}
+
+uint64_t Renderer::EndSignature() {
+    signing_ = false;
+    return signature_;
+}
+
+void Renderer::BeginFrame(Color clear) {
+    if (Signed(clear)) return;
+    ClearClip();
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::DrawTexture(SDL_Texture* texture, FRect dst, Color tint, float rotationDegrees, glm::vec2 pivot) {
+    if (texture == nullptr || tint.a == 0 || Signed(texture, dst, tint, rotationDegrees, pivot)) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    // The software renderer rotates through a slow path; most images are upright.
+    if (rotationDegrees == 0.0f) {
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        return;
+    }
+    const SDL_FPoint centre{pivot.x * dst.w, pivot.y * dst.h};
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, static_cast<double>(rotationDegrees), &centre, SDL_FLIP_NONE);
+}
+
+void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMethod method, float fillAmount,
+                          float rotationDegrees, glm::vec2 pivot) {
+    if (texture == nullptr || tint.a == 0 || !(fillAmount > 0.0f)) return;
+    if (Signed(texture, dst, tint, method, fillAmount, rotationDegrees, pivot)) return;
+    if (fillAmount >= 1.0f) {
+        DrawTexture(texture, dst, tint, rotationDegrees, pivot);
+        return;
+    }
+    const FillShape shape = FillShape::Of(method, fillAmount);
+    const glm::vec2 origin{dst.x, dst.y};
+    const glm::vec2 size{dst.w, dst.h};
+    const glm::vec2 centre = origin + pivot * size;
+    std::array<SDL_Vertex, 7> vertices{};
+    for (int i = 0; i < shape.count; ++i) {
+        const glm::vec2 uv = shape.points[i];
+        const glm::vec2 at = TurnedAbout(origin + uv * size, centre, rotationDegrees);
+        vertices[i] = {{at.x, at.y}, ToSdl(tint), {uv.x, uv.y}};
+    }
+    std::array<int, 15> indices{};
+    int indexCount = 0;
+    for (int i = 1; i + 1 < shape.count; ++i) {
+        indices[indexCount++] = 0;
+        indices[indexCount++] = i;
+        indices[indexCount++] = i + 1;
+    }
+    DrawMesh(texture, std::span(vertices.data(), static_cast<size_t>(shape.count)),
+             std::span(indices.data(), static_cast<size_t>(indexCount)));
+}
+
+void Renderer::DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+    if (texture == nullptr || indices.empty()) return;
+    if (signing_) {
+        SignBytes(&texture, sizeof texture);
+        SignBytes(vertices.data(), vertices.size_bytes());
+        SignBytes(indices.data(), indices.size_bytes());
+        return;
+    }
+    // Geometry takes its tint from the vertices alone.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void Renderer::ClipTo(FRect rect) {
+    if (Signed(rect)) return;
+    const int left = static_cast<int>(std::floor(rect.x));
+    const int top = static_cast<int>(std::floor(rect.y));
+    const int right = static_cast<int>(std::ceil(rect.x + rect.w));
+    const int bottom = static_cast<int>(std::ceil(rect.y + rect.h));
+    const SDL_Rect clip{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void Renderer::ClearClip() {
+    constexpr char kCleared = 'c';
+    if (Signed(kCleared)) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::FillRect(FRect rect, Color color) {
+    if (Signed(rect, color)) return;
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::DrawText(TextRenderer& texts, std::string_view utf8, FRect box, const TextStyle& style) {
+    if (utf8.empty() || style.color.a == 0 || style.scale == 0.0f) return;
+    if (signing_) {
+        SignBytes(utf8.data(), utf8.size());
+        Signed(box, style.fontSize, style.color, style.align, style.bold, style.scale);
+        return;
+    }
+    const float density = OutputScale();
+    const int pixelSize = static_cast<int>(std::lround(style.fontSize * density));
+    // Rendered at the font size and stretched by the object's scale, so a growing label
+    // reuses one texture.
+    const float toCanvas = std::abs(style.scale) / density;
+    texts.LayOut(utf8, pixelSize, style.bold, style.align, box, toCanvas,
+                 [&](SDL_Texture* line, FRect rect) { DrawTexture(line, rect, style.color); });
+}
+
+void Renderer::EndFrame() {
+    if (window_ != nullptr) {
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+bool Renderer::SavePng(const std::filesystem::path& file) {
+    SDL_RenderFlush(renderer_);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const int width = static_cast<int>(std::lround(static_cast<float>(viewport.w) * scaleX));
+    const int height = static_cast<int>(std::lround(static_cast<float>(viewport.h) * scaleY));
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    const bool saved = frame != nullptr &&
+                       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) == 0 &&
+                       IMG_SavePNG(frame, file.string().c_str()) == 0;
+    if (!saved) Log::Error("Renderer: cannot write the screenshot " + file.string() + ": " + SDL_GetError());
+    SDL_FreeSurface(frame);
+    return saved;
+}
+
+float Renderer::OutputScale() const {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    return std::min(scaleX, scaleY);
+}
+
+glm::vec2 Renderer::WindowToCanvas(int x, int y) const {
+    int outputW = 0;
+    int outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    int windowW = outputW;
+    int windowH = outputH;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &windowW, &windowH);
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    // The viewport comes back in canvas pixels: the letterbox margin before the canvas.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const float pixelX = static_cast<float>(x) * static_cast<float>(outputW) / static_cast<float>(std::max(windowW, 1));
+    const float pixelY = static_cast<float>(y) * static_cast<float>(outputH) / static_cast<float>(std::max(windowH, 1));
+    return {pixelX / scaleX - static_cast<float>(viewport.x), pixelY / scaleY - static_cast<float>(viewport.y)};
+}
+
+}  // namespace platform

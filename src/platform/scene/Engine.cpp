@@ -1,0 +1,101 @@
+#include "platform/scene/Engine.h"
+
+#include <cassert>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/MainThreadQueue.h"
+
+namespace platform {
+namespace {
+
+constexpr uint64_t kStepsUnknown = ~uint64_t{0};
+
+std::unique_ptr<Engine>& CurrentEngine() {
+    static std::unique_ptr<Engine> current;
+    return current;
+}
+
+void CollectActive(SceneObject& object, std::vector<Component*>& out) {
+    if (!object.ActiveSelf() || !object.HasSteps()) return;
+    for (const auto& component : object.Components()) {
+        if (component->HasOwnUpdate()) out.push_back(component.get());
+    }
+    for (const auto& child : object.Children()) {
+        CollectActive(*child, out);
+    }
+}
+
+}  // namespace
+
+Engine::Engine(uint32_t seed)
+    : random_(seed), scheduler_(clock_), sequences_(clock_), root_(std::make_unique<SceneObject>("Scene")) {}
+
+Engine::~Engine() {
+    // Components cancel their timed work through the current engine while they die.
+    root_.reset();
+}
+
+Engine& Engine::Current() {
+    auto& current = CurrentEngine();
+    if (!current) current = std::make_unique<Engine>(0u);
+    return *current;
+}
+
+Engine* Engine::CurrentOrNull() { return CurrentEngine().get(); }
+
+Engine& Engine::Reset(uint32_t seed) {
+    auto& current = CurrentEngine();
+    if (current) current->root_.reset();
+    current = std::make_unique<Engine>(seed);
+    return *current;
+}
+
+void Engine::Step(float unscaledSeconds) {
+    clock_.Advance(unscaledSeconds);
+    pointer_.Dispatch();
+    MainThreadQueue::RunPending();
+    UpdateComponents();
+    scheduler_.Run(clock_);
+    sequences_.Step(clock_);
+    tweens_.Step(clock_.DeltaTime());
+}
+
+void Engine::UpdateComponents() {
+    const bool refreshed = SceneObject::StructureCount() != stepsCheckedAt_;
+    if (refreshed) {
+        root_->RefreshSteps();
+        stepsCheckedAt_ = SceneObject::StructureCount();
+    }
+    if (refreshed || walked_.structure != SceneObject::StructureCount() ||
+        walked_.activations != SceneObject::ActivationCount() || walked_.deaths != ComponentsDestroyed()) {
+        walked_.components.clear();
+        CollectActive(*root_, walked_.components);
+        walked_.structure = SceneObject::StructureCount();
+        walked_.activations = SceneObject::ActivationCount();
+        walked_.deaths = ComponentsDestroyed();
+    }
+    // Which are due is settled before the first runs, as a walk of the tree would settle it.
+    updateList_.clear();
+    updateIds_.clear();
+    for (Component* component : walked_.components) {
+        if (component->Enabled() && component->HasOwnUpdate()) {
+            updateList_.push_back(component);
+            updateIds_.push_back(component->Id());
+        }
+    }
+    const uint64_t activations = SceneObject::ActivationCount();
+    const uint64_t deaths = ComponentsDestroyed();
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        // A component destroyed or deactivated earlier in this pass is skipped; while nothing
+        // was switched off or destroyed, every collected one is still due.
+        Component* component = updateList_[i];
+        const bool untouched = SceneObject::ActivationCount() == activations && ComponentsDestroyed() == deaths;
+        const bool due = untouched ? component->Enabled() : ComponentAlive(updateIds_[i]) && component->IsActiveAndEnabled();
+        if (!due) continue;
+        component->Update();
+        // It turned out to have no step of its own: its branch may need no walk from now on.
+        if (!component->HasOwnUpdate()) stepsCheckedAt_ = kStepsUnknown;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/FrameClock.h"
+
+namespace platform {
+
+// Delayed calls on the scaled game clock, each owned by a component id and named so it can
+// be cancelled. The clock given at construction dates every call added.
+class Scheduler {
+public:
+    explicit Scheduler(const FrameClock& clock);
+
+    // Calls `call` once the clock's time reaches now + delaySeconds.
+    void Add(uint64_t owner, std::string name, float delaySeconds, std::function<void()> call);
+    // Drops every pending call of that owner with that name.
+    void Cancel(uint64_t owner, std::string_view name);
+    void CancelAll(uint64_t owner);
+    bool IsPending(uint64_t owner, std::string_view name) const;
+
+    // Runs the calls now due, earliest first, ties in the order added. Calls added meanwhile
+    // (even with no delay) wait for a later Run; a call cancelled meanwhile does not run.
+    void Run(const FrameClock& clock);
+    size_t PendingCount() const;
+
+private:
+    struct DelayedCall {
+        uint64_t owner;
+        std::string name;
+        double dueTime;
+        std::function<void()> call;
+        bool pending;
+    };
+
+    void Insert(DelayedCall call);
+    template <typename Match>
+    void Drop(Match match);
+
+    const FrameClock& clock_;
+    std::vector<DelayedCall> calls_;  // ordered by due time, ties in the order added
+    std::vector<DelayedCall> addedWhileRunning_;
+    bool running_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#include "platform/services/FileAnalytics.h"
+
+#include <chrono>
+#include <fstream>
+
+#include "platform/data/JsonReader.h"
+#include "platform/base/Log.h"
+
+namespace platform {
+
+FileAnalytics::FileAnalytics(const std::filesystem::path& dataDir) : file_(dataDir / "analytics.jsonl") {}
+
+FileAnalytics::~FileAnalytics() {
+    for (auto& worker : workers_) worker.join();
+}
+
+void FileAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
+    workers_.emplace_back([done = std::move(done)] {
+        if (done) done(DependencyStatus::Available);
+    });
+}
+
+void FileAnalytics::LogEvent(const std::string& name, const std::string& parameter, const std::string& value) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const Json line = {{"event", name},
+                       {"parameter", parameter},
+                       {"value", value},
+                       {"time", std::chrono::duration_cast<std::chrono::milliseconds>(now).count()}};
+    std::ofstream out(file_, std::ios::app | std::ios::binary);
+    out << line.dump() << '\n';
+    if (!out) Log::Error("FileAnalytics: could not append the event \"" + name + "\" to " + file_.string());
+}
+
+}  // namespace platform

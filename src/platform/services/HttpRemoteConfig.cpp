@@ -1,0 +1,262 @@
+#include "platform/services/HttpRemoteConfig.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <mutex>
+
+#include "platform/data/JsonReader.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/base/Log.h"
+#include "platform/scene/MainThreadQueue.h"
+
+namespace platform {
+namespace {
+
+// How long the transfer waits on the network at most before it looks whether the game quits.
+constexpr int kQuitCheckMs = 50;
+
+// The query part may carry a token, so logs show the address without it.
+std::string Loggable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+std::string KiB(size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+// A key from the server, quoted and cut short, with its control characters escaped.
+std::string Quoted(const std::string& key) {
+    return Json(key.substr(0, 40)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int64_t SecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+HttpRemoteConfig::Answer Refused(std::string why) { return {std::move(why), {}, {}}; }
+
+// What arrives of one answer; `refusal` is set when a limit stopped it.
+struct Transfer {
+    std::string body;
+    size_t headerBytes = 0;
+    std::string refusal;
+};
+
+// A short count aborts the transfer.
+size_t AppendBody(char* data, size_t size, size_t count, void* userdata) {
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    const size_t bytes = size * count;
+    if (transfer.body.size() + bytes > HttpRemoteConfig::kMaxAnswerBytes) {
+        transfer.refusal = "the answer is larger than " + KiB(HttpRemoteConfig::kMaxAnswerBytes);
+        return 0;
+    }
+    transfer.body.append(data, bytes);
+    return bytes;
+}
+
+size_t CountHeader(char*, size_t size, size_t count, void* userdata) {
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    transfer.headerBytes += size * count;
+    if (transfer.headerBytes > HttpRemoteConfig::kMaxHeaderBytes) {
+        transfer.refusal = "the headers are larger than " + KiB(HttpRemoteConfig::kMaxHeaderBytes);
+        return 0;
+    }
+    return size * count;
+}
+
+struct CurlCloser {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct MultiCloser {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// Runs the transfer in short waits, so that a quit is noticed within one of them.
+CURLcode Perform(CURL* curl, const std::atomic<bool>& stopping) {
+    const std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (running > 0 && !stopping) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+        if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, kQuitCheckMs, nullptr);
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return code;
+}
+
+}  // namespace
+
+HttpRemoteConfig::HttpRemoteConfig(KeyValueStore& store, std::string url) : store_(store), url_(std::move(url)) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    LoadActive();
+}
+
+HttpRemoteConfig::~HttpRemoteConfig() {
+    stopping_ = true;
+    std::vector<std::thread> workers;
+    {
+        const std::lock_guard lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (auto& worker : workers) worker.join();
+}
+
+// The game may start the service from the analytics worker thread; the state is shared with
+// the main thread's completions, so every access holds the lock.
+void HttpRemoteConfig::SetDefaults(const std::map<std::string, std::string>& defaults) {
+    const std::lock_guard lock(mutex_);
+    defaults_ = defaults;
+}
+
+void HttpRemoteConfig::SetValueCheck(ValueCheck check) {
+    const std::lock_guard lock(mutex_);
+    check_ = std::move(check);
+    for (auto value = active_.begin(); value != active_.end();) {
+        const std::string why = check_ ? check_(value->first, value->second) : std::string();
+        if (why.empty()) {
+            ++value;
+            continue;
+        }
+        Log::Warning("HttpRemoteConfig: the kept value of " + Quoted(value->first) + " is dropped: " + why);
+        value = active_.erase(value);
+    }
+}
+
+RemoteConfig::FetchInfo HttpRemoteConfig::Info() const {
+    const std::lock_guard lock(mutex_);
+    return info_;
+}
+
+std::string HttpRemoteConfig::GetValue(const std::string& key) const {
+    const std::lock_guard lock(mutex_);
+    if (const auto value = active_.find(key); value != active_.end()) return value->second;
+    if (const auto value = defaults_.find(key); value != defaults_.end()) return value->second;
+    return {};
+}
+
+void HttpRemoteConfig::Fetch(std::function<void(FetchOutcome)> done) {
+    const std::weak_ptr<bool> alive = alive_;
+    if (url_.empty()) {
+        MainThreadQueue::Post([this, alive, done = std::move(done)] {
+            if (!alive.expired()) Complete(Refused("no remote-config URL is set"), done);
+        });
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    workers_.emplace_back([this, alive, url = url_, check = check_, done = std::move(done)]() mutable {
+        Answer answer = Request(url, check, stopping_);
+        if (stopping_) return;
+        MainThreadQueue::Post([this, alive, answer = std::move(answer), done = std::move(done)]() mutable {
+            if (!alive.expired()) Complete(std::move(answer), done);
+        });
+    });
+}
+
+HttpRemoteConfig::Answer HttpRemoteConfig::Request(const std::string& url, const ValueCheck& check,
+                                                   const std::atomic<bool>& stopping) {
+    const std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
+    if (!curl) return Refused("libcurl could not start");
+    Transfer transfer;
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    // A quit must not wait for a slow name lookup to finish.
+    curl_easy_setopt(curl.get(), CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, CountHeader);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &transfer);
+    const CURLcode code = Perform(curl.get(), stopping);
+    if (!transfer.refusal.empty()) return Refused(transfer.refusal);
+    // libcurl takes a header line over its own limit for a failed allocation, before any callback.
+    if (code == CURLE_OUT_OF_MEMORY && transfer.body.empty()) {
+        return Refused("a header line is longer than " + KiB(CURL_MAX_HTTP_HEADER));
+    }
+    if (code != CURLE_OK) return Refused(error[0] != '\0' ? error : curl_easy_strerror(code));
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) return Refused("HTTP status " + std::to_string(status));
+    return ReadAnswer(transfer.body, check);
+}
+
+HttpRemoteConfig::Answer HttpRemoteConfig::ReadAnswer(std::string_view body, const ValueCheck& check) {
+    const Json json = Json::parse(body, nullptr, false);
+    if (!json.is_object()) return Refused("the body is not a JSON object");
+    Answer answer;
+    for (const auto& [key, value] : json.items()) {
+        if (!value.is_string()) return Refused("the value of " + Quoted(key) + " is not text");
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.size() > kMaxValueBytes) {
+            return Refused("the value of " + Quoted(key) + " is longer than " + KiB(kMaxValueBytes));
+        }
+        if (const std::string why = check ? check(key, text) : std::string(); !why.empty()) {
+            return Refused("the value of " + Quoted(key) + " is refused: " + why);
+        }
+        answer.values[key] = text;
+    }
+    answer.stored = json.dump();
+    return answer;
+}
+
+void HttpRemoteConfig::Complete(Answer answer, const std::function<void(FetchOutcome)>& done) {
+    std::unique_lock lock(mutex_);
+    const bool taken = answer.refusal.empty();
+    if (taken) {
+        Log::Info("HttpRemoteConfig: fetched " + std::to_string(answer.values.size()) + " values from " +
+                  Loggable(url_));
+        fetched_ = std::move(answer);
+        info_.lastFetchStatus = LastFetchStatus::Success;
+        info_.fetchTime = SecondsNow();
+    } else {
+        info_.lastFetchStatus = LastFetchStatus::Failure;
+        info_.lastFetchFailureReason = FetchFailureReason::Error;
+        Log::Warning("HttpRemoteConfig: fetch from \"" + Loggable(url_) + "\" failed: " + answer.refusal);
+    }
+    lock.unlock();
+    if (done) done(taken ? FetchOutcome::Completed : FetchOutcome::Faulted);
+}
+
+void HttpRemoteConfig::FetchAndActivate(std::function<void(FetchOutcome)> done) {
+    const std::lock_guard lock(mutex_);
+    // The save is written only when the values change, and without waiting for the disk: a
+    // synced commit of a large answer alone would cost the frame more than a millisecond, and
+    // a list lost to a power cut is fetched again.
+    if (fetched_ && fetched_->values != active_) {
+        active_ = std::move(fetched_->values);
+        store_.SetStringUnsynced(kActiveKey, std::move(fetched_->stored));
+    }
+    fetched_.reset();
+    const std::weak_ptr<bool> alive = alive_;
+    MainThreadQueue::Post([alive, done = std::move(done)] {
+        if (!alive.expired() && done) done(FetchOutcome::Completed);
+    });
+}
+
+// A kept text over the limit was left by an earlier version; it is removed so that it costs
+// no later launch anything.
+void HttpRemoteConfig::LoadActive() {
+    const auto text = store_.GetString(kActiveKey, std::nullopt);
+    if (!text) return;
+    if (text->size() > kMaxAnswerBytes) {
+        Log::Warning(std::string("HttpRemoteConfig: stored ") + kActiveKey + " removed: it is larger than " +
+                     KiB(kMaxAnswerBytes));
+        store_.SetString(kActiveKey, std::nullopt);
+        return;
+    }
+    Answer kept = ReadAnswer(*text, nullptr);
+    if (!kept.refusal.empty()) {
+        Log::Warning(std::string("HttpRemoteConfig: stored ") + kActiveKey + " ignored: " + kept.refusal);
+        return;
+    }
+    active_ = std::move(kept.values);
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/ui/ScrollRect.h"
+
+#include <string>
+
+#include "platform/data/JsonReader.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/data/Template.h"
+
+namespace platform {
+namespace {
+
+// How far (in canvas pixels, along one axis) the content must move so that it covers the
+// view; 0 when it already does.
+float GapShift(float contentMin, float contentMax, float viewMin, float viewMax) {
+    if (contentMin > viewMin) return viewMin - contentMin;
+    if (contentMax < viewMax) return viewMax - contentMax;
+    return 0.0f;
+}
+
+}  // namespace
+
+void ScrollRect::Configure(const nlohmann::json& fields, TemplateContext& context) {
+    Selectable::Configure(fields, context);
+    const FieldPath path = PathIn(context);
+    ReadField(fields, "horizontal", horizontal, path);
+    ReadField(fields, "vertical", vertical, path);
+    std::string contentPath;
+    ReadField(fields, "content", contentPath, path);
+    if (fields.contains("content")) {
+        context.Reference(contentPath, [this, at = path.Key("content"), contentPath](SceneObject& target) {
+            if (target.GetComponent<RectTransform>() == nullptr) at.Fail("no RectTransform on \"" + contentPath + "\"");
+            content = &target;
+        });
+    }
+}
+
+void ScrollRect::Awake() {
+    if (const RectTransform* rect = ContentRect()) homePosition_ = rect->anchoredPosition;
+}
+
+void ScrollRect::OnPress(glm::vec2 canvasPoint) {
+    Selectable::OnPress(canvasPoint);
+    pressPoint_ = canvasPoint;
+    if (const RectTransform* rect = ContentRect()) contentStart_ = rect->anchoredPosition;
+}
+
+void ScrollRect::OnDrag(glm::vec2 canvasPoint) {
+    RectTransform* rect = ContentRect();
+    if (rect == nullptr) return;
+    // The pointer's travel in the units of the content's anchoredPosition (y up).
+    const CanvasFrame parent = RectTransform::FrameAbove(*content);
+    glm::vec2 travel = parent.ToLocal(canvasPoint) - parent.ToLocal(pressPoint_);
+    if (!horizontal) travel.x = 0.0f;
+    if (!vertical) travel.y = 0.0f;
+    rect->anchoredPosition = contentStart_ + travel;
+    Clamp(*rect);
+}
+
+void ScrollRect::ResetPosition() {
+    if (RectTransform* rect = ContentRect()) rect->anchoredPosition = homePosition_;
+}
+
+RectTransform* ScrollRect::ContentRect() const {
+    return content != nullptr ? content->GetComponent<RectTransform>() : nullptr;
+}
+
+void ScrollRect::Clamp(RectTransform& contentRect) const {
+    const RectTransform* viewRect = Object().GetComponent<RectTransform>();
+    if (viewRect == nullptr) return;
+    const CanvasFrame parent = RectTransform::FrameAbove(*content);
+    if (parent.scale.x == 0.0f || parent.scale.y == 0.0f) return;
+    const FRect view = viewRect->CanvasRect();
+    const FRect shown = contentRect.FrameIn(parent).Rect();
+    glm::vec2& position = contentRect.anchoredPosition;
+    if (horizontal) {
+        position.x = shown.w > view.w
+                         ? position.x + GapShift(shown.x, shown.x + shown.w, view.x, view.x + view.w) / parent.scale.x
+                         : contentStart_.x;
+    }
+    if (vertical) {
+        // Canvas y grows downwards, anchoredPosition.y upwards.
+        position.y = shown.h > view.h
+                         ? position.y - GapShift(shown.y, shown.y + shown.h, view.y, view.y + view.h) / parent.scale.y
+                         : contentStart_.y;
+    }
+}
+
+}  // namespace platform

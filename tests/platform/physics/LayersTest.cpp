@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+
+namespace {
+
+using platform::Log;
+
+TEST(LayersTest, NamesGiveTheirNumbersAndAnUnknownOneGivesDefault) {
+    struct Case {
+        const char* name;
+        int layer;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"Default", 0, false}, {"IgnoreRaycast", 2, false}, {"Item", 11, false}, {"AIItem", 13, false},
+        {"item", 0, true},     {"Ground", 0, true},         {"", 0, true},       {"Item ", 0, true},
+    };
+    Log::SetEcho(false);
+    for (const Case& c : cases) {
+        Log::Clear();
+        EXPECT_EQ(platform::Layers::FromName(c.name), c.layer) << '"' << c.name << '"';
+        EXPECT_EQ(Log::Contains(std::string("unknown layer name \"") + c.name + "\""), c.warns) << '"' << c.name << '"';
+    }
+    Log::SetEcho(true);
+}
+
+}  // namespace

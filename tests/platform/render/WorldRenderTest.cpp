@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/data/Template.h"
+#include "platform/ui/Text.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/WorldRenderer.h"
+
+using platform::Camera;
+using platform::Color;
+using platform::Renderer;
+using platform::SceneObject;
+using platform::SpriteRenderer;
+
+namespace {
+
+constexpr Color kBackground{0, 0, 0, 255};
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+constexpr Color kWhite = Color::White();
+
+// The drawn canvas, read straight from the renderer.
+class Frame {
+public:
+    explicit Frame(Renderer& renderer) : pixels_(Renderer::kCanvasWidth * Renderer::kCanvasHeight) {
+        SDL_RenderReadPixels(renderer.Sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
+                             Renderer::kCanvasWidth * 4);
+    }
+    Color At(glm::vec2 point) const {
+        const int x = static_cast<int>(point.x);
+        const int y = static_cast<int>(point.y);
+        if (x < 0 || y < 0 || x >= Renderer::kCanvasWidth || y >= Renderer::kCanvasHeight) return kBackground;
+        const uint32_t pixel = pixels_[static_cast<size_t>(y * Renderer::kCanvasWidth + x)];
+        return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel), 255};
+    }
+    // How many pixels of column x have the colour.
+    int CountInColumn(int x, Color color) const {
+        int count = 0;
+        for (int y = 0; y < Renderer::kCanvasHeight; ++y) {
+            count += At({static_cast<float>(x), static_cast<float>(y)}) == color ? 1 : 0;
+        }
+        return count;
+    }
+    int CountLit() const {
+        int count = 0;
+        for (const uint32_t pixel : pixels_) count += (pixel & 0xFFFFFFu) == 0 ? 0 : 1;
+        return count;
+    }
+
+private:
+    std::vector<uint32_t> pixels_;
+};
+
+std::string Show(Color c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+class WorldRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = &platform::Engine::Reset(1).Root();
+        renderer_ = Renderer::CreateHeadless(Renderer::kCanvasWidth, Renderer::kCanvasHeight);
+        ASSERT_NE(renderer_, nullptr);
+        sprites_ = std::make_unique<platform::SpriteCache>(renderer_->Sdl(), std::string(REX_TESTS) + "/platform/render/fixtures");
+        texts_ = std::make_unique<platform::TextRenderer>(renderer_->Sdl());
+        // Behind and above the board, looking down at it, as the game's camera does.
+        SceneObject& eye = root_->CreateChild("Main Camera");
+        eye.SetTag("MainCamera");
+        eye.SetPosition({0, 5, -6});
+        eye.LookAt({0, 0, 0});
+        camera_ = &eye.AddComponent<Camera>();
+    }
+
+    Frame DrawWorld() {
+        renderer_->BeginFrame(kBackground);
+        world_.Draw(*renderer_, *sprites_, *texts_, *camera_);
+        return Frame(*renderer_);
+    }
+    glm::vec2 ScreenOf(glm::vec3 world) const { return glm::vec2(camera_->WorldToScreenPoint(world)); }
+    float DepthOf(glm::vec3 world) const { return camera_->WorldToScreenPoint(world).z; }
+
+    SpriteRenderer& Billboard(const char* name, glm::vec3 at, Color color, float height = 1.0f) {
+        SceneObject& object = root_->CreateChild(name);
+        object.SetPosition(at);
+        auto& sprite = object.AddComponent<SpriteRenderer>();
+        sprite.color = color;
+        sprite.height = height;
+        return sprite;
+    }
+
+    // A world canvas lying on the board, as the board's panel does.
+    SceneObject& GroundCanvas(const char* name, glm::vec3 at) {
+        SceneObject& canvas = root_->CreateChild(name);
+        canvas.SetPosition(at);
+        canvas.SetLocalEulerAngles({90, 0, 0});
+        canvas.AddComponent<platform::Canvas>().renderMode = platform::Canvas::Mode::World;
+        return canvas;
+    }
+
+    static platform::Image& Tile(SceneObject& parent, const char* name, glm::vec2 size, Color color) {
+        SceneObject& tile = parent.CreateChild(name);
+        tile.AddComponent<platform::RectTransform>().sizeDelta = size;
+        auto& image = tile.AddComponent<platform::Image>();
+        image.color = color;
+        return image;
+    }
+
+    SceneObject* root_ = nullptr;
+    Camera* camera_ = nullptr;
+    // Declared after the renderer so that the textures they hold are destroyed before it.
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<platform::SpriteCache> sprites_;
+    std::unique_ptr<platform::TextRenderer> texts_;
+    platform::WorldRenderer world_;
+};
+
+struct OrderCase {
+    const char* name;
+    bool nearMadeFirst;
+    float farOffset;
+    Color expectedInFront;
+};
+
+TEST_F(WorldRenderTest, FartherBillboardsAreSmallerAndDrawnFirst) {
+    const glm::vec3 nearFeet{0, 0, -1};
+    // On the same line of sight, so the two pictures stand on one screen point.
+    const glm::vec3 farFeet = nearFeet + glm::normalize(nearFeet - camera_->Object().Position()) * 4.0f;
+    const std::vector<OrderCase> cases = {
+        {"the nearer one in front, made first", true, 0.0f, kRed},
+        {"the nearer one in front, made last", false, 0.0f, kRed},
+        {"a sorting offset brings the farther one forward", true, 5.0f, kBlue},
+    };
+    for (const OrderCase& c : cases) {
+        auto make = [&](bool nearOne) {
+            return nearOne ? &Billboard("Near", nearFeet, kRed) : &Billboard("Far", farFeet, kBlue);
+        };
+        SpriteRenderer* first = make(c.nearMadeFirst);
+        SpriteRenderer* second = make(!c.nearMadeFirst);
+        SpriteRenderer* far = c.nearMadeFirst ? second : first;
+        far->sortingOffset = c.farOffset;
+
+        const Frame frame = DrawWorld();
+        const glm::vec2 feet = ScreenOf(nearFeet);
+        const Color seen = frame.At(feet + glm::vec2(0, -4));
+        EXPECT_EQ(seen, c.expectedInFront) << c.name << ": saw " << Show(seen);
+        const int column = static_cast<int>(feet.x);
+        const float nearHeight = camera_->PixelsPerUnitAt(DepthOf(nearFeet));
+        const float farHeight = camera_->PixelsPerUnitAt(DepthOf(farFeet));
+        ASSERT_LT(farHeight, nearHeight * 0.8f);
+        EXPECT_NEAR(frame.CountInColumn(column, kRed) + frame.CountInColumn(column, kBlue), nearHeight, 2.0f) << c.name;
+        if (c.expectedInFront == kBlue) {
+            EXPECT_NEAR(frame.CountInColumn(column, kBlue), farHeight, 2.0f) << c.name;
+        }
+        root_->Find("Near")->Detach();
+        root_->Find("Far")->Detach();
+    }
+}
+
+TEST_F(WorldRenderTest, GroundCanvasQuadCoversItsProjectionAndFillsFromItsBottom) {
+    SceneObject& canvas = GroundCanvas("Canvas", {0, 0, 0});
+    platform::Image& tile = Tile(canvas, "Tile", {2, 2}, kWhite);
+    // A vertical fill keeps the picture's bottom half (its local -y side).
+    tile.fillMethod = platform::FillMethod::Vertical;
+    tile.fillAmount = 0.5f;
+    const glm::mat4 toWorld = tile.Object().LocalToWorld();
+    const auto onTile = [&](float x, float y) { return ScreenOf(glm::vec3(toWorld * glm::vec4(x, y, 0, 1))); };
+
+    const Frame frame = DrawWorld();
+    struct Probe {
+        const char* name;
+        glm::vec2 local;
+        bool covered;
+    };
+    const std::vector<Probe> probes = {
+        {"middle of the kept half", {0, -0.5f}, true},
+        {"near left corner", {-0.95f, -0.95f}, true},
+        {"near right corner", {0.95f, -0.95f}, true},
+        {"far left of the kept half", {-0.95f, -0.05f}, true},
+        {"far right of the kept half", {0.95f, -0.05f}, true},
+        {"the cut-off top half", {0, 0.5f}, false},
+        {"beyond the left edge", {-1.1f, -0.5f}, false},
+        {"beyond the right edge", {1.1f, -0.5f}, false},
+        {"before the near edge", {0, -1.1f}, false},
+    };
+    for (const Probe& p : probes) {
+        const glm::vec2 at = onTile(p.local.x, p.local.y);
+        EXPECT_EQ(frame.At(at), p.covered ? kWhite : kBackground) << p.name << " at " << at.x << "," << at.y;
+    }
+}
+
+TEST_F(WorldRenderTest, GroundCanvasesLieUnderEverythingUprightAndHiddenPartsStayHidden) {
+    // The ground is nearer than the billboard, yet it lies under it.
+    SceneObject& ground = GroundCanvas("Ground", {0, 0, -1});
+    Tile(ground, "Dirt", {6, 6}, kBlue);
+    Tile(ground, "Disabled", {6, 6}, kWhite).SetEnabled(false);
+    SceneObject& off = ground.CreateChild("Off");
+    off.SetActive(false);
+    Tile(off, "Inactive", {6, 6}, kWhite);
+    Billboard("Rex", {0, 0, 1}, kRed);
+
+    const Frame frame = DrawWorld();
+    EXPECT_EQ(frame.At(ScreenOf({0, 0.5f, 1})), kRed) << "the billboard over the ground";
+    EXPECT_EQ(frame.At(ScreenOf({0.8f, 0, -2.5f})), kBlue) << "the ground where nothing stands, not a hidden tile";
+}
+
+TEST_F(WorldRenderTest, NothingBehindTheCameraIsDrawnAndAGroundReachingBehindItKeepsItsFront) {
+    Billboard("Behind", {0, 4, -8}, kRed, 3.0f);
+    const Frame behind = DrawWorld();
+    EXPECT_EQ(behind.CountLit(), 0);
+
+    // From well in front of the board to far behind the camera.
+    SceneObject& ground = GroundCanvas("Ground", {0, 0, -5});
+    Tile(ground, "Field", {4, 20}, kWhite);
+    const Frame field = DrawWorld();
+    EXPECT_EQ(field.At(ScreenOf({0, 0, 2})), kWhite) << "the part in front";
+    EXPECT_EQ(field.At(ScreenOf({0, 0, 6})), kBackground) << "beyond the field's far edge";
+    EXPECT_EQ(field.At({360, 1270}), kWhite) << "the part nearest the camera, cut at the near plane";
+    EXPECT_EQ(field.At({20, 20}), kBackground) << "no stray triangles from the part behind";
+}
+
+TEST_F(WorldRenderTest, UprightWorldCanvasSortsWithBillboardsAndShowsItsText) {
+    // A bar above a nearer unit's head, seen against a farther unit.
+    SceneObject& bar = root_->CreateChild("Bar");
+    bar.SetPosition({0, 1.5f, -1});
+    bar.AddComponent<platform::Canvas>().renderMode = platform::Canvas::Mode::World;
+    Tile(bar, "Back", {1, 0.3f}, kBlue);
+    SceneObject& label = bar.CreateChild("Label");
+    label.AddComponent<platform::RectTransform>().sizeDelta = {1, 0.3f};
+    auto& text = label.AddComponent<platform::Text>();
+    text.text = "42";
+    text.fontSize = 0.25f;
+    text.alignment = platform::TextAlign::Center;
+    Billboard("Behind", {0, 0, 1}, kRed, 2.0f);
+    const glm::vec2 left = ScreenOf({-0.45f, 1.5f, -1});
+    bar.SetActive(false);
+    ASSERT_EQ(DrawWorld().At(left), kRed) << "the billboard stands behind the bar";
+    bar.SetActive(true);
+
+    const Frame frame = DrawWorld();
+    EXPECT_EQ(frame.At(left), kBlue) << "the bar over the farther billboard";
+    int ink = 0;
+    const glm::vec2 middle = ScreenOf({0, 1.5f, -1});
+    for (int dx = -35; dx <= 35; ++dx) {
+        for (int dy = -25; dy <= 25; ++dy) {
+            const Color c = frame.At(middle + glm::vec2(static_cast<float>(dx), static_cast<float>(dy)));
+            ink += c.r > 128 && c.g > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 30) << "the label's glyphs on the bar";
+}
+
+TEST_F(WorldRenderTest, SteadyFramesRasteriseNothingAgainAndDeadSpritesAreForgotten) {
+    SceneObject& ground = GroundCanvas("Ground", {0, 0, 0});
+    Tile(ground, "Tile", {2, 2}, kWhite).sprite = "Solid";
+    Billboard("Rex", {0, 0, 1}, kWhite).sprite = "Wide";
+    DrawWorld();
+    const size_t rasterised = sprites_->RasterisedCount();
+    DrawWorld();
+    EXPECT_EQ(sprites_->RasterisedCount(), rasterised);
+
+    const size_t live = SpriteRenderer::All().size();
+    root_->Find("Rex")->Detach();
+    EXPECT_EQ(SpriteRenderer::All().size(), live - 1);
+    const Frame frame = DrawWorld();
+    EXPECT_EQ(frame.At(ScreenOf({0, 0, 0})), kRed) << "the frame after the removal";
+}
+
+TEST(SpriteRendererTest, ConfigureReadsTemplateFields) {
+    SceneObject root("Shadow");
+    platform::TemplateContext context("Prefabs/Test", root);
+    auto& sprite = root.AddComponent<SpriteRenderer>();
+    sprite.Configure(nlohmann::json::parse(R"({"type": "SpriteRenderer", "sprite": "Board/Shadow", "height": 0.3,
+        "color": [0, 0, 0, 90], "pivot": [0.5, 0.5], "flat": true, "sortingOffset": -0.05, "rotation": 15})"), context);
+    EXPECT_EQ(sprite.sprite, "Board/Shadow");
+    EXPECT_FLOAT_EQ(sprite.height, 0.3f);
+    EXPECT_EQ(sprite.color, (Color{0, 0, 0, 90}));
+    EXPECT_EQ(sprite.pivot, glm::vec2(0.5f, 0.5f));
+    EXPECT_TRUE(sprite.flat);
+    EXPECT_FLOAT_EQ(sprite.sortingOffset, -0.05f);
+    EXPECT_FLOAT_EQ(sprite.rotationDegrees, 15.0f);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/HouseAdService.h"
+#include "platform/base/Log.h"
+#include "platform/scene/MainThreadQueue.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteCache.h"
+#include "platform/render/TextRenderer.h"
+
+namespace {
+
+using platform::AdMediation;
+using platform::HouseAdService;
+using platform::MainThreadQueue;
+using Outcome = HouseAdService::Outcome;
+using platform::Color;
+
+constexpr float kDelay = 0.5f;
+const glm::vec2 kCloseButtonCentre{652.0f, 72.0f};
+
+class HouseAdServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainThreadQueue::RunPending();  // nothing left over from other tests
+        interstitialToken_ = ads_.SubscribeInterstitial(Recorder("interstitial"));
+        rewardedToken_ = ads_.SubscribeRewarded(Recorder("rewarded"));
+    }
+
+    AdMediation::FormatHandlers Recorder(const std::string& format) {
+        AdMediation::FormatHandlers handlers;
+        handlers.loaded = [this, format](const std::string& id) { events_.push_back(format + " loaded " + id); };
+        handlers.loadFailed = [this, format](const std::string& id, int code) {
+            events_.push_back(format + " loadFailed " + id + " " + std::to_string(code));
+        };
+        handlers.failedToDisplay = [this, format](const std::string& id, int) {
+            events_.push_back(format + " failedToDisplay " + id);
+        };
+        handlers.hidden = [this, format](const std::string& id) { events_.push_back(format + " hidden " + id); };
+        handlers.rewardReceived = [this, format](const std::string& id, const AdMediation::Reward&) {
+            events_.push_back(format + " reward " + id);
+        };
+        return handlers;
+    }
+
+    // One frame of the host: the service's clock, then the work it posted.
+    void Frame(float seconds) {
+        ads_.Update(seconds);
+        MainThreadQueue::RunPending();
+    }
+
+    std::vector<std::string> TakeEvents() { return std::exchange(events_, {}); }
+
+    void LoadReady(bool rewarded, const std::string& id) {
+        rewarded ? ads_.LoadRewardedAd(id) : ads_.LoadInterstitial(id);
+        Frame(kDelay);
+        TakeEvents();
+    }
+
+    HouseAdService ads_{kDelay};
+    std::vector<std::string> events_;
+    AdMediation::Token interstitialToken_ = 0;
+    AdMediation::Token rewardedToken_ = 0;
+};
+
+TEST_F(HouseAdServiceTest, SdkInitialisedComesOnceOnALaterFrameAndReachesLateHandlers) {
+    int early = 0;
+    int late = 0;
+    ads_.OnSdkInitialized([&] { ++early; });
+    ads_.Initialize();
+    ads_.Initialize();
+    EXPECT_EQ(early, 0) << "the event must wait for the main-thread queue";
+    MainThreadQueue::RunPending();
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(early, 1);
+
+    ads_.OnSdkInitialized([&] { ++late; });
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(early, 1);
+}
+
+TEST_F(HouseAdServiceTest, LoadAnswersAfterTheFillDelayWithFillOrNoFill) {
+    ads_.LoadRewardedAd("r1");
+    ads_.LoadRewardedAd("r1");  // a second ask while loading gives no second answer
+    Frame(kDelay * 0.8f);
+    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_FALSE(ads_.IsRewardedAdReady("r1"));
+    Frame(kDelay * 0.3f);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"rewarded loaded r1"});
+    EXPECT_TRUE(ads_.IsRewardedAdReady("r1"));
+    EXPECT_FALSE(ads_.IsInterstitialReady("r1"));
+
+    ads_.SetFill(false);
+    ads_.LoadInterstitial("i1");
+    Frame(kDelay);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"interstitial loadFailed i1 204"});
+    EXPECT_FALSE(ads_.IsInterstitialReady("i1"));
+}
+
+TEST_F(HouseAdServiceTest, AShownAdEndsByItselfAsItsOutcomeSays) {
+    struct Case {
+        bool rewarded;
+        Outcome outcome;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {true, Outcome::Watch, {"rewarded reward ad", "rewarded hidden ad"}},
+        {true, Outcome::Close, {"rewarded hidden ad"}},
+        {true, Outcome::Fail, {"rewarded failedToDisplay ad"}},
+        {false, Outcome::Watch, {"interstitial hidden ad"}},
+        {false, Outcome::Close, {"interstitial hidden ad"}},
+        {false, Outcome::Fail, {"interstitial failedToDisplay ad"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rewarded ? "rewarded " : "interstitial ") + std::to_string(static_cast<int>(c.outcome)));
+        LoadReady(c.rewarded, "ad");
+        ads_.SetNextOutcome(c.outcome);
+        c.rewarded ? ads_.ShowRewardedAd("ad") : ads_.ShowInterstitial("ad");
+        EXPECT_FALSE(c.rewarded ? ads_.IsRewardedAdReady("ad") : ads_.IsInterstitialReady("ad"));
+        const float countdown = c.rewarded ? HouseAdService::kRewardedSeconds : HouseAdService::kInterstitialSeconds;
+        Frame(countdown - 0.1f);
+        if (c.outcome != Outcome::Fail) {
+            EXPECT_TRUE(TakeEvents().empty()) << "ended before its countdown";
+            EXPECT_TRUE(ads_.TakesPointer());
+        }
+        Frame(0.2f);
+        EXPECT_EQ(TakeEvents(), c.events);
+        EXPECT_FALSE(ads_.IsShowing());
+        EXPECT_FALSE(ads_.TakesPointer());
+    }
+}
+
+TEST_F(HouseAdServiceTest, TheOutcomeHoldsForOneAdOnly) {
+    LoadReady(true, "ad");
+    ads_.SetNextOutcome(Outcome::Close);
+    ads_.ShowRewardedAd("ad");
+    Frame(HouseAdService::kRewardedSeconds);
+    TakeEvents();
+    LoadReady(true, "ad");
+    ads_.ShowRewardedAd("ad");
+    Frame(HouseAdService::kRewardedSeconds);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"rewarded reward ad", "rewarded hidden ad"}));
+}
+
+TEST_F(HouseAdServiceTest, ShowingAnAdThatIsNotReadyFailsToDisplay) {
+    ads_.ShowRewardedAd("never-loaded");
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"rewarded failedToDisplay never-loaded"});
+    EXPECT_FALSE(ads_.IsShowing());
+
+    LoadReady(true, "a");
+    LoadReady(false, "b");
+    ads_.ShowRewardedAd("a");
+    ads_.ShowInterstitial("b");  // one full-screen ad at a time
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"interstitial failedToDisplay b"});
+}
+
+TEST_F(HouseAdServiceTest, InAWindowTheCloseButtonEndsTheAdAndPaysOnlyAfterTheCountdown) {
+    ads_.SetEndsByItself(false);
+    LoadReady(true, "ad");
+    ads_.ShowRewardedAd("ad");
+    Frame(HouseAdService::kRewardedSeconds + 1.0f);
+    ads_.Press({360.0f, 640.0f});  // on the card, not the button
+    MainThreadQueue::RunPending();
+    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_TRUE(ads_.IsShowing()) << "a window ad waits for its close button";
+    ads_.Press(kCloseButtonCentre);
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"rewarded reward ad", "rewarded hidden ad"}));
+
+    LoadReady(true, "ad");
+    ads_.ShowRewardedAd("ad");
+    Frame(1.0f);
+    ads_.Press(kCloseButtonCentre);
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"rewarded hidden ad"}) << "closed early: no reward";
+}
+
+TEST_F(HouseAdServiceTest, HandlersChangedDuringAnEventAreHonoured) {
+    int removedCalls = 0;
+    int addedCalls = 0;
+    AdMediation::FormatHandlers remover;
+    AdMediation::Token victim = 0;
+    remover.loaded = [&](const std::string&) {
+        ads_.UnsubscribeRewarded(victim);
+        AdMediation::FormatHandlers added;
+        added.loaded = [&](const std::string&) { ++addedCalls; };
+        ads_.SubscribeRewarded(added);
+    };
+    AdMediation::FormatHandlers removed;
+    removed.loaded = [&](const std::string&) { ++removedCalls; };
+    ads_.SubscribeRewarded(remover);
+    victim = ads_.SubscribeRewarded(removed);
+    ads_.UnsubscribeRewarded(rewardedToken_);
+
+    LoadReady(true, "ad");
+    EXPECT_EQ(removedCalls, 0) << "unsubscribed before its turn";
+    EXPECT_EQ(addedCalls, 0) << "subscribed after the event went out";
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(HouseAdServiceTest, EventsPostedBeforeTheServiceWentAwayStayQuiet) {
+    int calls = 0;
+    {
+        HouseAdService gone(0.0f);
+        AdMediation::FormatHandlers handlers;
+        handlers.loaded = [&](const std::string&) { ++calls; };
+        gone.SubscribeInterstitial(handlers);
+        gone.LoadInterstitial("i");
+        gone.Update(0.0f);
+    }
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(calls, 0);
+}
+
+Color PixelAt(platform::Renderer& renderer, int x, int y) {
+    uint32_t pixel = 0;
+    const SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer.Sdl(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel), 255};
+}
+
+TEST_F(HouseAdServiceTest, DrawsTheBannerStripAndTheShowingAdOverEverything) {
+    auto renderer = platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
+    ASSERT_NE(renderer, nullptr);
+    platform::SpriteCache sprites(renderer->Sdl(), REX_ASSETS);
+    platform::TextRenderer texts(renderer->Sdl());
+    platform::Log::Clear();
+    const platform::Color white = platform::Color::White();
+
+    ads_.CreateBanner("b");
+    ads_.SetBannerBackgroundColor("b", 0, 0, 0, 1);
+    ads_.ShowBanner("b");
+    renderer->BeginFrame(white);
+    ads_.Draw(*renderer, sprites, texts);
+    EXPECT_EQ(PixelAt(*renderer, 4, 1276), platform::Color::Black()) << "the strip at the bottom";
+    EXPECT_EQ(PixelAt(*renderer, 4, 600), white) << "nothing else is covered";
+
+    LoadReady(false, "i");
+    ads_.ShowInterstitial("i");
+    renderer->BeginFrame(white);
+    ads_.Draw(*renderer, sprites, texts);
+    EXPECT_NE(PixelAt(*renderer, 4, 600), white) << "the ad covers the screen";
+    EXPECT_NE(PixelAt(*renderer, 360, 900), PixelAt(*renderer, 4, 600)) << "the card is drawn on the cover";
+    EXPECT_FALSE(platform::Log::Contains("Ads/")) << "our ad art must be found";
+}
+
+}  // namespace
