@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/Autoplay.h"
-#include "app/BattleSim.h"
+#include "app/Commands.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessHost.h"
 #include "app/Script.h"

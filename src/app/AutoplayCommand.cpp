@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "app/Commands.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "app/BattleSim.h"
+#include "app/Commands.h"
 
 #include <chrono>
 #include <iostream>
