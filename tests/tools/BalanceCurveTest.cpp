@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/BalanceCurve.h"
+#include "balance/BalanceCurve.h"
 #include "app/BattleSimulator.h"
-#include "app/Campaign.h"
-#include "app/KindMatchup.h"
+#include "balance/Campaign.h"
+#include "balance/KindMatchup.h"
 #include "core/GamTools.h"
 #include "platform/base/Log.h"
 

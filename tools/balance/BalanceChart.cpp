@@ -1,4 +1,4 @@
-#include "BalanceChart.h"
+#include "balance/BalanceChart.h"
 
 #include <algorithm>
 #include <cmath>

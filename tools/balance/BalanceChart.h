@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BalanceCurve.h"
+#include "balance/BalanceCurve.h"
 
 // docs/balance.svg: tries per level and coins per level, before and after tuning, with the
 // ad watcher beside the steady player.

@@ -1,4 +1,4 @@
-#include "BalanceReport.h"
+#include "balance/BalanceReport.h"
 
 #include <cstdio>
 #include <fstream>

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/BalanceCurve.h"
-#include "app/KindMatchup.h"
+#include "balance/BalanceCurve.h"
+#include "balance/KindMatchup.h"
 #include "core/PDItemData.h"
 
 // The figures of one balance run: the steady player's curve, the ad watcher's, the kinds

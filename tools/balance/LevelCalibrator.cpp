@@ -1,4 +1,4 @@
-#include "LevelCalibrator.h"
+#include "balance/LevelCalibrator.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/Campaign.h"
+#include "balance/Campaign.h"
 
 namespace {
 

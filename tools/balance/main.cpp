@@ -7,13 +7,13 @@
 #include <fstream>
 #include <iostream>
 
-#include "BalanceChart.h"
-#include "BalanceReport.h"
-#include "LevelCalibrator.h"
-#include "app/BalanceCurve.h"
+#include "balance/BalanceChart.h"
+#include "balance/BalanceReport.h"
+#include "balance/LevelCalibrator.h"
+#include "balance/BalanceCurve.h"
 #include "app/BattleSimulator.h"
-#include "app/Campaign.h"
-#include "app/KindMatchup.h"
+#include "balance/Campaign.h"
+#include "balance/KindMatchup.h"
 #include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
 

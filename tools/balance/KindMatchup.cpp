@@ -1,4 +1,4 @@
-#include "app/KindMatchup.h"
+#include "balance/KindMatchup.h"
 
 #include <algorithm>
 #include <array>

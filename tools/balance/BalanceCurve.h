@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Campaign.h"
+#include "balance/Campaign.h"
 
 // One level over many runs of the same kind of player.
 struct LevelSummary {

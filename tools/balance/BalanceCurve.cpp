@@ -1,4 +1,4 @@
-#include "app/BalanceCurve.h"
+#include "balance/BalanceCurve.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/Campaign.h"
+#include "balance/Campaign.h"
 
 #include <algorithm>
 #include <cmath>
