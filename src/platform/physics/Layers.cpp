@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/base/Log.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/Layers.h"
 
 namespace platform::Layers {
 namespace {

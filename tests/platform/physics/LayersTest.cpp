@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/Layers.h"
 
 namespace {
 
