@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -26,24 +25,19 @@ fs::path FreshFolder(const char* name) {
     return folder;
 }
 
-// The store's synchronous level, as the runner reads it from the store's source.
-std::string SynchronousLevel() {
-    const char* level = std::getenv("REX_STORE_SYNCHRONOUS");
-    return level != nullptr && *level != '\0' ? level : "FULL";
-}
-
 void Exec(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         throw std::runtime_error("bench_store: " + sql + ": " + sqlite3_errmsg(db));
     }
 }
 
-// The same row layout and upsert as the store, one committed transaction per write.
+// The same row layout, upsert and synchronous level as the store, one committed transaction
+// per write.
 class BareUpsert {
 public:
-    explicit BareUpsert(const fs::path& file) {
+    BareUpsert(const fs::path& file, int synchronousLevel) {
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=" + SynchronousLevel() + ";");
+        Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=" + std::to_string(synchronousLevel) + ";");
         Exec(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID;");
         sqlite3_prepare_v2(db_,
                            "INSERT INTO kv(key, int_value, text_value) VALUES(?1, ?2, NULL) "
@@ -82,11 +76,13 @@ void BM_StoreWriteAgainstBareSqlite(benchmark::State& state) {
     const fs::path folder = FreshFolder("store");
     std::vector<double> store;
     std::vector<double> bare;
+    int synchronousLevel = -1;
     store.reserve(kWrites);
     bare.reserve(kWrites);
     {
         platform::KeyValueStore kv(folder / "save.db");
-        BareUpsert sqlite(folder / "bare.db");
+        synchronousLevel = kv.SynchronousLevel();
+        BareUpsert sqlite(folder / "bare.db", synchronousLevel);
         int value = 0;
         for (auto _ : state) {
             ++value;
@@ -101,6 +97,7 @@ void BM_StoreWriteAgainstBareSqlite(benchmark::State& state) {
     state.counters["store_p99_us"] = Percentile(store, 0.99);
     state.counters["bare_p50_us"] = Percentile(bare, 0.50);
     state.counters["bare_p99_us"] = Percentile(bare, 0.99);
+    state.counters["synchronous"] = synchronousLevel;
 }
 
 }  // namespace

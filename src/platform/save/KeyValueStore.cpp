@@ -261,6 +261,13 @@ void KeyValueStore::SetWriteFailureHandler(std::function<void(const WriteFailure
 // Statements must be finalised before the connection closes; members die in reverse order.
 KeyValueStore::~KeyValueStore() = default;
 
+int KeyValueStore::SynchronousLevel() const {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "PRAGMA synchronous", -1, &raw, nullptr) != SQLITE_OK) return -1;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(raw);
+    return sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int(raw, 0) : -1;
+}
+
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     sqlite3_stmt* select = select_.get();
     ResetOnExit reset(select);

@@ -69,6 +69,8 @@ public:
     // Called after a write outside a Batch, or an outermost Batch, failed and was rolled
     // back, so the caller can show what the store holds again. Not called again from inside.
     void SetWriteFailureHandler(std::function<void(const WriteFailure&)> handler);
+    // How a commit waits for the disk, as SQLite numbers it (0 OFF, 1 NORMAL, 2 FULL, 3 EXTRA).
+    int SynchronousLevel() const;
     // What was done at opening about a damaged save; none when it was sound.
     const std::optional<SaveGuard::Recovery>& LaunchRecovery() const { return recovery_; }
 
