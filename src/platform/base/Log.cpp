@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -27,7 +29,13 @@ LogState& State() {
     return state;
 }
 
-void Write(LogLevel level, std::string_view text) {
+}  // namespace
+
+void Log::Write(LogLevel level, fmt::string_view format, fmt::format_args args) {
+    // Formatted into a buffer on the stack, not a string of its own: some lines come every frame.
+    fmt::memory_buffer line;
+    fmt::vformat_to(fmt::appender(line), format, args);
+    const std::string_view text(line.data(), line.size());
     LogState& s = State();
     const std::lock_guard lock(s.mutex);
     s.lines.Push([&](LogLine& slot) {
@@ -44,11 +52,9 @@ void Write(LogLevel level, std::string_view text) {
     }
 }
 
-}  // namespace
-
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) { Write(LogLevel::Info, "{}", fmt::make_format_args(text)); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, "{}", fmt::make_format_args(text)); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, "{}", fmt::make_format_args(text)); }
 
 std::vector<LogLine> Log::Lines() {
     LogState& s = State();

@@ -24,7 +24,7 @@ bool opened = false;
 
 SDL_Haptic* OpenRumble() {
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-        Log::Warning(std::string("Haptics: haptic subsystem unavailable: ") + SDL_GetError());
+        Log::Warning("Haptics: haptic subsystem unavailable: {}", SDL_GetError());
         return nullptr;
     }
     for (int i = 0; i < SDL_NumHaptics(); ++i) {

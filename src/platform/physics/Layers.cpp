@@ -21,7 +21,7 @@ int FromName(std::string_view name) {
     for (const auto& [known, layer] : kNamedLayers) {
         if (name == known) return layer;
     }
-    Log::Warning("Layers: unknown layer name \"" + std::string(name) + "\"; using Default");
+    Log::Warning("Layers: unknown layer name \"{}\"; using Default", name);
     return Default;
 }
 

@@ -70,7 +70,7 @@ SDL_Renderer* WindowRenderer(SDL_Window* window) {
                                  SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE};
     for (const Uint32 flags : kTries) {
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
-        Log::Warning(std::string("Renderer: cannot draw with flags ") + std::to_string(flags) + ": " + SDL_GetError());
+        Log::Warning("Renderer: cannot draw with flags {}: {}", flags, SDL_GetError());
     }
     return nullptr;
 }
@@ -88,20 +88,20 @@ FillShape FillShape::Of(FillMethod method, float amount) {
 
 std::unique_ptr<Renderer> Renderer::CreateWindow(const char* title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
+        Log::Error("Renderer: no video: {}", SDL_GetError());
         return nullptr;
     }
     FitToDisplay(width, height);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
-        Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
+        Log::Error("Renderer: cannot open a window: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_Renderer* renderer = WindowRenderer(window);
     if (renderer == nullptr) {
-        Log::Error(std::string("Renderer: cannot draw into the window: ") + SDL_GetError());
+        Log::Error("Renderer: cannot draw into the window: {}", SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -116,8 +116,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = target == nullptr ? nullptr : SDL_CreateSoftwareRenderer(target);
     if (renderer == nullptr) {
-        Log::Error("Renderer: cannot draw offscreen at " + std::to_string(width) + "x" + std::to_string(height) +
-                   ": " + SDL_GetError());
+        Log::Error("Renderer: cannot draw offscreen at {}x{}: {}", width, height, SDL_GetError());
         SDL_FreeSurface(target);
         return nullptr;
     }
@@ -290,7 +289,7 @@ bool Renderer::SavePng(const std::filesystem::path& file) {
     const bool saved = frame != nullptr &&
                        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) == 0 &&
                        IMG_SavePNG(frame, file.string().c_str()) == 0;
-    if (!saved) Log::Error("Renderer: cannot write the screenshot " + file.string() + ": " + SDL_GetError());
+    if (!saved) Log::Error("Renderer: cannot write the screenshot {}: {}", file.string(), SDL_GetError());
     SDL_FreeSurface(frame);
     return saved;
 }

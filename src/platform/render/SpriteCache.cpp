@@ -143,8 +143,8 @@ SpriteCache::SpriteFile& SpriteCache::File(std::string_view resourcePath) {
     if (!sprite.file.empty()) {
         sprite.aspect = DeclaredAspect(sprite.file, sprite.svg);
     } else {
-        Log::Warning("SpriteCache: no picture \"" + std::string(resourcePath) + "\" (looked for " +
-                     (root_ / resourcePath).string() + ".svg and .png)");
+        Log::Warning("SpriteCache: no picture \"{}\" (looked for {}.svg and .png)", resourcePath,
+                     (root_ / resourcePath).string());
     }
     return files_.emplace(std::string(resourcePath), std::move(sprite)).first->second;
 }
@@ -156,8 +156,7 @@ SDL_Texture* SpriteCache::Rasterise(SpriteFile& sprite, std::string_view resourc
     SDL_FreeSurface(surface);
     if (texture == nullptr) {
         // The renderer's fault, not the file's: the game goes on with the checker.
-        Log::Warning("SpriteCache: cannot draw \"" + std::string(resourcePath) + "\" from " + sprite.file.string() +
-                     ": " + SDL_GetError());
+        Log::Warning("SpriteCache: cannot draw \"{}\" from {}: {}", resourcePath, sprite.file.string(), SDL_GetError());
         // Forget the file so that this warning is the only one and the checker stands in.
         sprite.file.clear();
         return Placeholder();

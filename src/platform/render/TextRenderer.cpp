@@ -89,7 +89,7 @@ SDL_Surface* TextRenderer::RenderRuns(std::string_view utf8, const std::vector<F
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), files_(std::move(fonts)) {
-    if (TTF_Init() != 0) Log::Error(std::string("TextRenderer: SDL_ttf did not start: ") + TTF_GetError());
+    if (TTF_Init() != 0) Log::Error("TextRenderer: SDL_ttf did not start: {}", TTF_GetError());
     for (const Face face : {kRegular, kBold}) {
         if (Font(face, kCheckPixelSize) == nullptr) {
             const std::string reason = std::string("cannot open the font: ") + TTF_GetError();
@@ -159,7 +159,7 @@ TTF_Font* TextRenderer::Font(Face face, int pixelSize) {
         if (path == nullptr) {
             Log::Warning("TextRenderer: no CJK font installed; characters DejaVu lacks are drawn as boxes");
         } else {
-            Log::Error(std::string("TextRenderer: cannot open font ") + path + ": " + TTF_GetError());
+            Log::Error("TextRenderer: cannot open font {}: {}", path, TTF_GetError());
         }
     }
     // The CJK fonts have no bold face of their own; embolden the outline instead.

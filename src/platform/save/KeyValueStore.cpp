@@ -147,13 +147,13 @@ Stored Lookup(sqlite3_stmt* select, std::string_view key) {
 std::string KeyText(std::string_view key) { return "key '" + std::string(key) + "'"; }
 
 void LogReadFailure(sqlite3_stmt* select, std::string_view key, const fs::path& file) {
-    Log::Error("KeyValueStore: cannot read " + KeyText(key) + " from " + file.string() + ": " +
+    Log::Error("KeyValueStore: cannot read {} from {}: {}", KeyText(key), file.string(),
                sqlite3_errmsg(sqlite3_db_handle(select)));
 }
 
 void LogWrongType(std::string_view key, const fs::path& file, std::string_view expected) {
-    Log::Warning("KeyValueStore: " + KeyText(key) + " in " + file.string() + " does not hold " +
-                 std::string(expected) + "; the default is used");
+    Log::Warning("KeyValueStore: {} in {} does not hold {}; the default is used", KeyText(key), file.string(),
+                 expected);
 }
 
 }  // namespace
@@ -238,7 +238,7 @@ void KeyValueStore::EndBatch() {
 void KeyValueStore::RollBack() {
     if (sqlite3_get_autocommit(db_.get()) != 0) return;
     if (sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::Error("KeyValueStore: cannot roll back a failed write in " + file_.string() + ": " +
+        Log::Error("KeyValueStore: cannot roll back a failed write in {}: {}", file_.string(),
                    sqlite3_errmsg(db_.get()));
     }
 }
@@ -246,7 +246,7 @@ void KeyValueStore::RollBack() {
 void KeyValueStore::Saved() { failing_ = false; }
 
 void KeyValueStore::Failed(std::string_view what, const std::string& why) {
-    Log::Error("KeyValueStore: " + std::string(what) + " " + file_.string() + ": " + why + "; nothing of it was saved");
+    Log::Error("KeyValueStore: {} {}: {}; nothing of it was saved", what, file_.string(), why);
     const WriteFailure failure{why, !std::exchange(failing_, true)};
     if (!onWriteFailure_ || reportingFailure_) return;
     reportingFailure_ = true;

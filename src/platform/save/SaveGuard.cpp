@@ -301,7 +301,7 @@ std::optional<fs::path> StageBackup(const fs::path& file, Needed needed) {
     const std::string detail = "while reading its backup " + backup.string() + ": ";
     Connection db = OpenSound(backup, OnClose::Checkpoint, problem, file, detail);
     if (!db) {
-        Log::Warning("KeyValueStore: the backup " + backup.string() + " is damaged too (" + problem + ")");
+        Log::Warning("KeyValueStore: the backup {} is damaged too ({})", backup.string(), problem);
         return std::nullopt;
     }
     if (needed == Needed::AGame && !HoldsAGame(db.get())) return std::nullopt;
@@ -314,10 +314,15 @@ SaveGuard::Recovery Replace(const fs::path& file, const fs::path& aside, const s
                             std::string problem) {
     ReplaceDamaged(file, aside, staged ? &*staged : nullptr);
     const bool restored = staged.has_value();
-    Log::Error("KeyValueStore: the save " + file.string() + " is damaged (" + problem + "); it was moved to " +
-               aside.string() +
-               (restored ? " and the last good backup " + SaveGuard::BackupOf(file).string() + " was restored"
-                         : " and, with no sound backup, a new game starts"));
+    if (restored) {
+        Log::Error("KeyValueStore: the save {} is damaged ({}); it was moved to {} and the last good backup {} "
+                   "was restored",
+                   file.string(), problem, aside.string(), SaveGuard::BackupOf(file).string());
+    } else {
+        Log::Error("KeyValueStore: the save {} is damaged ({}); it was moved to {} and, with no sound backup, "
+                   "a new game starts",
+                   file.string(), problem, aside.string());
+    }
     return {restored ? SaveGuard::Outcome::Restored : SaveGuard::Outcome::StartedFresh, std::move(problem), aside};
 }
 
@@ -331,8 +336,8 @@ std::optional<SaveGuard::Recovery> RestoreMissing(const fs::path& file) {
     if (!staged) return std::nullopt;
     fs::rename(*staged, file);
     SyncFolder(file.parent_path());
-    Log::Error("KeyValueStore: the save " + file.string() + " was missing; the last good backup " +
-               SaveGuard::BackupOf(file).string() + " was restored");
+    Log::Error("KeyValueStore: the save {} was missing; the last good backup {} was restored", file.string(),
+               SaveGuard::BackupOf(file).string());
     return SaveGuard::Recovery{SaveGuard::Outcome::RestoredMissing, "the save was missing", {}};
 }
 
@@ -367,12 +372,13 @@ std::optional<SaveGuard::Recovery> GuardLog(const fs::path& file, const fs::path
 std::optional<SaveGuard::Recovery> Reported(const fs::path& file, std::optional<SaveGuard::Recovery> logRecovery) {
     if (!logRecovery) return logRecovery;
     if (logRecovery->outcome == SaveGuard::Outcome::Kept) {
-        Log::Error("KeyValueStore: a log file SQLite cannot read lay beside the save " + file.string() +
-                   "; it was moved to " + logRecovery->setAside.string() + " and the save itself is sound");
+        Log::Error("KeyValueStore: a log file SQLite cannot read lay beside the save {}; it was moved to {} "
+                   "and the save itself is sound",
+                   file.string(), logRecovery->setAside.string());
     } else {
-        Log::Error("KeyValueStore: the log of the save " + file.string() + " is damaged (" + logRecovery->problem +
-                   "); it was copied to " + logRecovery->setAside.string() +
-                   " and the changes after the damage are lost");
+        Log::Error("KeyValueStore: the log of the save {} is damaged ({}); it was copied to {} "
+                   "and the changes after the damage are lost",
+                   file.string(), logRecovery->problem, logRecovery->setAside.string());
     }
     return logRecovery;
 }

@@ -114,8 +114,8 @@ void Animator::Awake() {
     bodySprite_ = body_ != nullptr ? body_->GetComponent<SpriteRenderer>() : nullptr;
     if (bodySprite_ == nullptr) {
         body_ = nullptr;
-        Log::Warning("Animator on \"" + Object().Name() + "\": no body \"" + bodyPath_ +
-                     "\" with a SpriteRenderer; the unit will not move");
+        Log::Warning("Animator on \"{}\": no body \"{}\" with a SpriteRenderer; the unit will not move",
+                     Object().Name(), bodyPath_);
         return;
     }
     restPosition_ = body_->LocalPosition();
@@ -310,8 +310,7 @@ void Animator::ShowAccents() {
 }
 
 void Animator::Warn(std::string_view what, std::string_view name) const {
-    Log::Warning("Animator on \"" + Object().Name() + "\": unknown " + std::string(what) + " \"" + std::string(name) +
-                 "\"");
+    Log::Warning("Animator on \"{}\": unknown {} \"{}\"", Object().Name(), what, name);
 }
 
 }  // namespace platform

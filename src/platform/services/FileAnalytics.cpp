@@ -28,7 +28,7 @@ void FileAnalytics::LogEvent(const std::string& name, const std::string& paramet
                        {"time", std::chrono::duration_cast<std::chrono::milliseconds>(now).count()}};
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     out << line.dump() << '\n';
-    if (!out) Log::Error("FileAnalytics: could not append the event \"" + name + "\" to " + file_.string());
+    if (!out) Log::Error("FileAnalytics: could not append the event \"{}\" to {}", name, file_.string());
 }
 
 }  // namespace platform

@@ -59,7 +59,7 @@ HouseAdService::HouseAdService(float fillDelaySeconds) : fillDelay_(fillDelaySec
 
 void HouseAdService::SetSdkKey(const std::string& key) {
     hasSdkKey_ = !key.empty();
-    Log::Info(hasSdkKey_ ? "HouseAdService: SDK key set" : "HouseAdService: empty SDK key");
+    Log::Info("HouseAdService: {}", hasSdkKey_ ? "SDK key set" : "empty SDK key");
 }
 
 void HouseAdService::Initialize() {
@@ -102,12 +102,12 @@ void HouseAdService::CreateBanner(const std::string& adUnitId) { banner_ = Banne
 
 void HouseAdService::SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
                                              const std::string& value) {
-    Log::Info("HouseAdService: banner " + adUnitId + " parameter " + key + " = " + value);
+    Log::Info("HouseAdService: banner {} parameter {} = {}", adUnitId, key, value);
 }
 
 void HouseAdService::SetBannerBackgroundColor(const std::string& adUnitId, float r, float g, float b, float a) {
     if (!banner_ || banner_->adUnitId != adUnitId) {
-        Log::Warning("HouseAdService: no banner " + adUnitId + " to colour");
+        Log::Warning("HouseAdService: no banner {} to colour", adUnitId);
         return;
     }
     banner_->background = Color{Channel(r), Channel(g), Channel(b), Channel(a)};
@@ -115,7 +115,7 @@ void HouseAdService::SetBannerBackgroundColor(const std::string& adUnitId, float
 
 void HouseAdService::ShowBanner(const std::string& adUnitId) {
     if (!banner_ || banner_->adUnitId != adUnitId) {
-        Log::Warning("HouseAdService: no banner " + adUnitId + " to show");
+        Log::Warning("HouseAdService: no banner {} to show", adUnitId);
         return;
     }
     banner_->shown = true;
@@ -165,7 +165,7 @@ void HouseAdService::Show(Format& format, const std::string& adUnitId) {
     const Outcome outcome = nextOutcome_;
     if (ready) nextOutcome_ = Outcome::Watch;
     if (!ready || outcome == Outcome::Fail) {
-        Log::Warning("HouseAdService: " + adUnitId + (ready ? " failed to display" : " is not ready to show"));
+        Log::Warning("HouseAdService: {} {}", adUnitId, ready ? "failed to display" : "is not ready to show");
         if (ready) format.units[adUnitId] = UnitState::Idle;
         Deliver(format, [adUnitId](const FormatHandlers& handlers) {
             if (handlers.failedToDisplay) handlers.failedToDisplay(adUnitId, kNotReady);

@@ -121,7 +121,7 @@ void HttpRemoteConfig::SetValueCheck(ValueCheck check) {
             ++value;
             continue;
         }
-        Log::Warning("HttpRemoteConfig: the kept value of " + Quoted(value->first) + " is dropped: " + why);
+        Log::Warning("HttpRemoteConfig: the kept value of {} is dropped: {}", Quoted(value->first), why);
         value = active_.erase(value);
     }
 }
@@ -210,15 +210,14 @@ void HttpRemoteConfig::Complete(Answer answer, const std::function<void(FetchOut
     std::unique_lock lock(mutex_);
     const bool taken = answer.refusal.empty();
     if (taken) {
-        Log::Info("HttpRemoteConfig: fetched " + std::to_string(answer.values.size()) + " values from " +
-                  Loggable(url_));
+        Log::Info("HttpRemoteConfig: fetched {} values from {}", answer.values.size(), Loggable(url_));
         fetched_ = std::move(answer);
         info_.lastFetchStatus = LastFetchStatus::Success;
         info_.fetchTime = SecondsNow();
     } else {
         info_.lastFetchStatus = LastFetchStatus::Failure;
         info_.lastFetchFailureReason = FetchFailureReason::Error;
-        Log::Warning("HttpRemoteConfig: fetch from \"" + Loggable(url_) + "\" failed: " + answer.refusal);
+        Log::Warning("HttpRemoteConfig: fetch from \"{}\" failed: {}", Loggable(url_), answer.refusal);
     }
     lock.unlock();
     if (done) done(taken ? FetchOutcome::Completed : FetchOutcome::Faulted);
@@ -246,14 +245,13 @@ void HttpRemoteConfig::LoadActive() {
     const auto text = store_.GetString(kActiveKey, std::nullopt);
     if (!text) return;
     if (text->size() > kMaxAnswerBytes) {
-        Log::Warning(std::string("HttpRemoteConfig: stored ") + kActiveKey + " removed: it is larger than " +
-                     KiB(kMaxAnswerBytes));
+        Log::Warning("HttpRemoteConfig: stored {} removed: it is larger than {}", kActiveKey, KiB(kMaxAnswerBytes));
         store_.SetString(kActiveKey, std::nullopt);
         return;
     }
     Answer kept = ReadAnswer(*text, nullptr);
     if (!kept.refusal.empty()) {
-        Log::Warning(std::string("HttpRemoteConfig: stored ") + kActiveKey + " ignored: " + kept.refusal);
+        Log::Warning("HttpRemoteConfig: stored {} ignored: {}", kActiveKey, kept.refusal);
         return;
     }
     active_ = std::move(kept.values);

@@ -70,9 +70,9 @@ bool SystemInfo::IsDebugBuild() {
 }
 
 void SystemInfo::OpenUrl(const std::string& url) {
-    Log::Info("open address " + url);
+    Log::Info("open address {}", url);
     if (State().canOpenUrls && SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning("could not open " + url + ": " + SDL_GetError());
+        Log::Warning("could not open {}: {}", url, SDL_GetError());
     }
 }
 
