@@ -48,14 +48,14 @@ void AdsController::Init(std::vector<AdsInfo>& adsInfos) {
 }
 
 void AdsController::Play(const std::string& Name) {
-    platform::Log::Info("PlayAds:" + Name);
+    platform::Log::Info("PlayAds:{}", Name);
     advertisementData = FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas;
     if (IsBlockedByProbability(Name)) return;
     if (const AdsInfo* record = FindRecord(Name)) FindPlayAds(record->AdsType, Name);
 }
 
 void AdsController::StraightPlay(const std::string& Name) {
-    platform::Log::Info("StraightPlayAds:" + Name);
+    platform::Log::Info("StraightPlayAds:{}", Name);
     if (const AdsInfo* record = FindRecord(Name)) FindPlayAds(record->AdsType, Name);
 }
 
@@ -66,7 +66,7 @@ void AdsController::FindPlayAds(AdsType adsType, const std::string& Name) {
             break;
         case AdsType::interstitial:
             for (const std::unique_ptr<InterstitialAdsCenter>& waterfall : interstitialAdsCenter_Ins) {
-                platform::Log::Info(waterfall->Name);
+                platform::Log::Info("{}", waterfall->Name);
                 if (waterfall->Name == Name) {
                     waterfall->Play();
                     break;
@@ -80,7 +80,7 @@ void AdsController::FindPlayAds(AdsType adsType, const std::string& Name) {
 }
 
 void AdsController::LoadAds(const std::string& name) {
-    platform::Log::Info("LoadAds:" + name);
+    platform::Log::Info("LoadAds:{}", name);
     if (const AdsInfo* record = FindRecord(name)) FindLoadAds(record->AdsType, name);
 }
 
@@ -102,7 +102,7 @@ void AdsController::FindLoadAds(AdsType adsType, const std::string& name) {
 bool AdsController::IsLoaded(const std::string& Name) {
     RewardAdsCenter* reward = FindRecord(Name) ? FindByName(RewardAdsCenter_Ins, Name) : nullptr;
     if (!reward) {
-        platform::Log::Info("没有该广告：" + Name);
+        platform::Log::Info("没有该广告：{}", Name);
         return false;
     }
     return reward->IsLoaded();

@@ -109,8 +109,8 @@ void AdsData::GetAndroidAppLovinMaxInfo() {
 std::vector<AdsInfo> AdsData::ReadTable(std::string_view resourcePath, std::string_view text) {
     const std::vector<std::string_view> lines = Split(text, '\n');
     if (lines.size() > 1 && !lines.back().empty()) {
-        platform::Log::Warning(std::string(resourcePath) + ": line " + std::to_string(lines.size()) +
-                               " is not read: the text does not end with a line feed");
+        platform::Log::Warning("{}: line {} is not read: the text does not end with a line feed", resourcePath,
+                               lines.size());
     }
     std::vector<AdsInfo> placements;
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
@@ -118,7 +118,7 @@ std::vector<AdsInfo> AdsData::ReadTable(std::string_view resourcePath, std::stri
         try {
             placements.push_back(ReadRow(rowName, Split(lines[i], '\t')));
         } catch (const platform::DataError& e) {
-            platform::Log::Error(std::string(e.what()) + "; row skipped");
+            platform::Log::Error("{}; row skipped", e.what());
         }
     }
     return placements;

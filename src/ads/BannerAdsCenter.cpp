@@ -29,7 +29,7 @@ void BannerAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
         source->Init(adsInfo.Name, entry.ad_id, entry.ad_order, FillEvent, RestartRequestEvent);
         AllBannerAds.push_back(std::move(source));
     }
-    if (AllBannerAds.empty()) platform::Log::Error("Ads/" + Name + ": no usable ad source; the placement stays idle");
+    if (AllBannerAds.empty()) platform::Log::Error("Ads/{}: no usable ad source; the placement stays idle", Name);
 }
 
 void BannerAdsCenter::RequestFunc() {
@@ -48,7 +48,7 @@ void BannerAdsCenter::FindCanAds() {
 }
 
 void BannerAdsCenter::FillFunc(bool IsFill) {
-    platform::Log::Info(std::string("是否找到Banner") + (IsFill ? "True" : "False"));
+    platform::Log::Info("是否找到Banner{}", IsFill ? "True" : "False");
     if (IsLoaded) return;
     if (IsFill) {
         AdsWaterfallSteps::TakeFill(CurrendLoadBannerObjcte, LoadCompleteBannerObjcte, FindIndex);

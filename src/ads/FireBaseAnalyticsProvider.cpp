@@ -26,7 +26,7 @@ void FireBaseAnalyticsProvider::FirebaseInit() {
         platform::Analytics::Current().CheckAndFixDependencies(
             [](platform::Analytics::DependencyStatus) { OnDependenciesChecked(); });
     } catch (const std::exception& e) {
-        platform::Log::Error(std::string("Firebase: the dependency check could not start: ") + e.what());
+        platform::Log::Error("Firebase: the dependency check could not start: {}", e.what());
         IsDone = false;
     }
     platform::Log::Info("Firebase初始化代码结束");
@@ -35,8 +35,7 @@ void FireBaseAnalyticsProvider::FirebaseInit() {
 void FireBaseAnalyticsProvider::OnDependenciesChecked() {
     const platform::Analytics::DependencyStatus status = platform::Analytics::Current().CheckDependencies();
     if (status != platform::Analytics::DependencyStatus::Available) {
-        platform::Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
-                             std::string(DependencyStatusName(status)));
+        platform::Log::Error("Could not resolve all Firebase dependencies: {}", DependencyStatusName(status));
         IsDone = false;
         return;
     }

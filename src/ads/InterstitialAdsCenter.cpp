@@ -27,14 +27,14 @@ void InterstitialAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
             AdsWaterfallSteps::MakeSource<InterstitialAdsObjcte, AppLovinMaxInterstitialObject, AdmobInterstitialObjcte,
                                           FacebookInterstitialObject, CSJFullScreenVideoObject>(entry.ad_source);
         if (!source) {
-            platform::Log::Warning("未知插屏广告平台：" + entry.ad_source);
+            platform::Log::Warning("未知插屏广告平台：{}", entry.ad_source);
             continue;
         }
         source->Init(entry.ad_id, entry.ad_order, FillEvent, RestartRequestEvent);
         AllInterstitialAds.push_back(std::move(source));
     }
     if (AllInterstitialAds.empty())
-        platform::Log::Error("Ads/" + Name + ": no usable ad source; the placement stays idle");
+        platform::Log::Error("Ads/{}: no usable ad source; the placement stays idle", Name);
 }
 
 void InterstitialAdsCenter::RequestFunc() {

@@ -34,7 +34,7 @@ std::string_view FetchOutcomeLine(platform::RemoteConfig::FetchOutcome outcome) 
 void LogFailedFetch(const platform::RemoteConfig::FetchInfo& info) {
     using Reason = platform::RemoteConfig::FetchFailureReason;
     if (info.lastFetchFailureReason == Reason::Throttled) {
-        platform::Log::Info("Fetch throttled until " + DateTimeText(info.throttledEndTime));
+        platform::Log::Info("Fetch throttled until {}", DateTimeText(info.throttledEndTime));
     } else if (info.lastFetchFailureReason == Reason::Error) {
         platform::Log::Info("Fetch failed for unknown reason");
     }
@@ -73,11 +73,11 @@ void RemoteConfigManager::InitRemote() {
 
 void RemoteConfigManager::GetDate() {
     const std::string wrapped = Wrapped(platform::RemoteConfig::Current().GetValue(std::string(Key)));
-    platform::Log::Info("收到数据 advertisement: " + wrapped);
+    platform::Log::Info("收到数据 advertisement: {}", wrapped);
     try {
         FireBaseAnalyticsProvider::Publish(ReadList(wrapped));
     } catch (const platform::DataError& e) {
-        platform::Log::Error(std::string(e.what()) + "; the probability list in force stays");
+        platform::Log::Error("{}; the probability list in force stays", e.what());
     }
 }
 
@@ -89,7 +89,7 @@ void RemoteConfigManager::FetchDataAsync() {
 
 void RemoteConfigManager::FetchComplete(platform::RemoteConfig::FetchOutcome fetchTask) {
     using Status = platform::RemoteConfig::LastFetchStatus;
-    platform::Log::Info(FetchOutcomeLine(fetchTask));
+    platform::Log::Info("{}", FetchOutcomeLine(fetchTask));
     platform::RemoteConfig& service = platform::RemoteConfig::Current();
     const platform::RemoteConfig::FetchInfo info = service.Info();
     switch (info.lastFetchStatus) {
@@ -98,7 +98,7 @@ void RemoteConfigManager::FetchComplete(platform::RemoteConfig::FetchOutcome fet
         case Status::Success: break;
     }
     service.FetchAndActivate([info](platform::RemoteConfig::FetchOutcome) {
-        platform::Log::Info("Remote data loaded and ready (last fetch time " + DateTimeText(info.fetchTime) + ").");
+        platform::Log::Info("Remote data loaded and ready (last fetch time {}).", DateTimeText(info.fetchTime));
         Instance().GetDate();
     });
 }

@@ -28,13 +28,13 @@ void RewardAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
         std::unique_ptr<RewardAdsObjcte> source = AdsWaterfallSteps::MakeSource<RewardAdsObjcte,
             AppLovinMaxRewardObjcte, AdmobRewardObjcte, FacebookRewardObjcte, CSJRewardObjcte>(entry.ad_source);
         if (!source) {
-            platform::Log::Warning("未知激励广告平台：" + entry.ad_source);
+            platform::Log::Warning("未知激励广告平台：{}", entry.ad_source);
             continue;
         }
         source->Init(entry.ad_id, entry.ad_order, PlayOverEvent, FillEvent, RestartRequestEvent);
         AllRewardAds.push_back(std::move(source));
     }
-    if (AllRewardAds.empty()) platform::Log::Error("Ads/" + Name + ": no usable ad source; the placement stays idle");
+    if (AllRewardAds.empty()) platform::Log::Error("Ads/{}: no usable ad source; the placement stays idle", Name);
 }
 
 void RewardAdsCenter::RequestFunc() {
@@ -46,7 +46,7 @@ void RewardAdsCenter::RequestFunc() {
         platform::Log::Info("正在加载激励广告");
         return;
     }
-    platform::Log::Info("加载激励" + Name);
+    platform::Log::Info("加载激励{}", Name);
     FindCanAds();
 }
 
@@ -87,6 +87,6 @@ void RewardAdsCenter::RestartRequestFunc() {
 }
 
 void RewardAdsCenter::PlayOverFunc() {
-    platform::Log::Info("领取广告奖励：" + Name);
+    platform::Log::Info("领取广告奖励：{}", Name);
     AdsCenter::Instance().RewardCallBack();
 }

@@ -21,7 +21,7 @@ int RunAutoplay(const LaunchOptions& options) {
     HeadlessHost host(options);
     AutoPlayer player(host, screenshots);
     if (const std::string failure = player.Play(options.autoplay.battles, PrintBattle); !failure.empty()) {
-        platform::Log::Error("autoplay: " + failure);
+        platform::Log::Error("autoplay: {}", failure);
         return 1;
     }
     return 0;

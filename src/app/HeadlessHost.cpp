@@ -37,7 +37,7 @@ int RunHeadless(const LaunchOptions& options) {
     int result = 0;
     if (script) result = ScriptRunner(host, std::cout).Run(*script);
     if (result == 0 && options.screenshot && !host.Screenshot(*options.screenshot)) {
-        platform::Log::Error("could not write the screenshot " + options.screenshot->string());
+        platform::Log::Error("could not write the screenshot {}", options.screenshot->string());
         return 1;
     }
     return result;

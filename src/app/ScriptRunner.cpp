@@ -30,7 +30,7 @@ glm::vec2 PointOf(const ScriptCommand& c) { return {std::stof(c.args[0]), std::s
 int ScriptRunner::Run(const Script& script) {
     for (const ScriptCommand& command : script.Commands()) {
         if (const std::string failure = Execute(command); !failure.empty()) {
-            platform::Log::Error(script.Where(command) + ": " + failure);
+            platform::Log::Error("{}: {}", script.Where(command), failure);
             return 1;
         }
     }

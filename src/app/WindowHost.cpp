@@ -100,7 +100,7 @@ int RunWindow(const LaunchOptions& options) {
         WindowHost host(options);
         return host.Run();
     } catch (const platform::StoreError& e) {
-        platform::Log::Error(e.what());
+        platform::Log::Error("{}", e.what());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", OneSentenceALine(e.what()).c_str(), nullptr);
         return 1;
     }

@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
     try {
         return Run(options);
     } catch (const ScriptError& e) {
-        platform::Log::Error(e.what());
+        platform::Log::Error("{}", e.what());
         return 2;
     } catch (const platform::DataError& e) {
-        platform::Log::Error(e.what());
+        platform::Log::Error("{}", e.what());
         return 2;
     } catch (const std::exception& e) {
         // A save that cannot be opened, a renderer that cannot be made: said, never a crash.
-        platform::Log::Error(e.what());
+        platform::Log::Error("{}", e.what());
         return 1;
     }
 }

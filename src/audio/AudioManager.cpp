@@ -70,6 +70,6 @@ Sound* AudioManager::Find(std::string_view sound) {
     for (Sound& entry : sounds) {
         if (entry.name == sound) return &entry;
     }
-    platform::Log::Warning("Sound: " + std::string(sound) + " not found!");
+    platform::Log::Warning("Sound: {} not found!", sound);
     return nullptr;
 }

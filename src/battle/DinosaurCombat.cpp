@@ -59,7 +59,7 @@ void DinosaurCombat::Init(ItemStandby& standby, Dinosaur& dinosaur) {
     if (platform::SceneObject* sensor = Object().Find("SEE")) {
         sensor->SetActive(false);
     } else {
-        platform::Log::Warning("DinosaurCombat: unit '" + Object().Name() + "' has no child 'SEE'");
+        platform::Log::Warning("DinosaurCombat: unit '{}' has no child 'SEE'", Object().Name());
     }
 }
 
@@ -127,10 +127,7 @@ void DinosaurCombat::Hits() {
             return;
         }
     }
-    // Logged on every blocked frame: the text is built in a kept buffer.
-    static std::string blocked;
-    blocked.assign("拥挤").append(Object().Name());
-    platform::Log::Info(blocked);
+    platform::Log::Info("拥挤{}", Object().Name());
 }
 
 int DinosaurCombat::GetWeakDirection() {

@@ -132,8 +132,7 @@ platform::RectTransform* VellSceneManager::SetFanger(int idx, bool isopen) {
     platform::SceneObject* finger = idx >= 1 ? Fanger->Child(static_cast<size_t>(idx - 1)) : nullptr;
     platform::SceneObject* pointer = finger != nullptr ? GamTools::FindChild(*finger, "F") : nullptr;
     if (pointer == nullptr) {
-        platform::Log::Error(std::string(kPanlPath) + ": Canvas/Fanger has no finger " + std::to_string(idx) +
-                             " with a child \"F\"");
+        platform::Log::Error("{}: Canvas/Fanger has no finger {} with a child \"F\"", kPanlPath, idx);
         return nullptr;
     }
     finger->SetActive(isopen);
@@ -213,7 +212,7 @@ bool VellSceneManager::IsShop() const { return GamTools::GetNullSceneNowItemData
 
 void VellSceneManager::GuideShopObj(int indxo, ItemEnum itemEnum, const std::string& objname) {
     if (indxo < 0 || indxo >= sceneToggleEum) {
-        platform::Log::Error("VellSceneManager: GuideShopObj: no player cell " + std::to_string(indxo));
+        platform::Log::Error("VellSceneManager: GuideShopObj: no player cell {}", indxo);
         return;
     }
     SceneNowItemData& cell = *GamTools::sceneNowItemDatas[static_cast<size_t>(indxo)];

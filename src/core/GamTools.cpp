@@ -77,8 +77,7 @@ platform::SceneObject* FindBelow(platform::SceneObject& base, std::string_view h
                                  const Matches& matches) {
     platform::SceneObject* found = FindDepthFirst(base, matches);
     if (!found) {
-        platform::Log::Warning("GamTools: no child " + std::string(how) + " '" + std::string(wanted) + "' below '" +
-                               base.Name() + "'");
+        platform::Log::Warning("GamTools: no child {} '{}' below '{}'", how, wanted, base.Name());
     }
     return found;
 }
@@ -160,7 +159,7 @@ std::map<int, std::string> GamTools::GetAISceneItemData(int level) {
     assert(layouts_ && "GamTools used before BindData");
     std::map<int, std::string> layout;
     if (level < 0 || static_cast<size_t>(level) >= layouts_->LevelSceneDataInfo.size()) {
-        platform::Log::Error("GamTools: no computer layout for level index " + std::to_string(level));
+        platform::Log::Error("GamTools: no computer layout for level index {}", level);
         return layout;
     }
     for (const Leveldata& placement : layouts_->LevelSceneDataInfo[static_cast<size_t>(level)]) {
@@ -260,8 +259,8 @@ std::pair<ItemEnum, std::optional<std::string>> GamTools::GetPlayerItemData(int 
         Store().GetString(PlayerItemDataEnumKey(index), std::string(ItemEnumName(ItemEnum::Null)));
     ItemEnum kind = ItemEnum::Null;
     if (!kindText || !ParseItemEnum(*kindText, kind)) {
-        platform::Log::Warning("GamTools: saved cell " + std::to_string(index) + " has kind '" +
-                               kindText.value_or("") + "', which is no kind name; the cell reads as empty");
+        platform::Log::Warning("GamTools: saved cell {} has kind '{}', which is no kind name; the cell reads as empty",
+                               index, kindText.value_or(""));
         return EmptyCell();
     }
     if (kind == ItemEnum::Null) {
@@ -269,9 +268,9 @@ std::pair<ItemEnum, std::optional<std::string>> GamTools::GetPlayerItemData(int 
     }
     std::optional<std::string> name = Store().GetString(PlayerItemDataNameKey(index), std::nullopt);
     if (!name || !CatalogueHolds(kind, *name)) {
-        platform::Log::Warning("GamTools: saved cell " + std::to_string(index) + " holds '" + name.value_or("") +
-                               "', which is no " + std::string(ItemEnumName(kind)) +
-                               " of the catalogue; the cell reads as empty");
+        platform::Log::Warning("GamTools: saved cell {} holds '{}', which is no {} of the catalogue; "
+                               "the cell reads as empty",
+                               index, name.value_or(""), ItemEnumName(kind));
         return EmptyCell();
     }
     return {kind, std::move(name)};
@@ -321,7 +320,7 @@ void GamTools::RecoverItemToggles() {
 
 void GamTools::SetSceneNowItemDataEvemt(int _index, std::function<void()> action) {
     if (_index < 0 || static_cast<size_t>(_index) >= sceneNowItemDatas.size()) {
-        platform::Log::Error("GamTools: SetSceneNowItemDataEvemt: no player cell " + std::to_string(_index));
+        platform::Log::Error("GamTools: SetSceneNowItemDataEvemt: no player cell {}", _index);
         return;
     }
     sceneNowItemDatas[static_cast<size_t>(_index)]->setValveEvemt = std::move(action);

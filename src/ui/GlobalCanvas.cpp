@@ -132,7 +132,7 @@ UIBase* GlobalCanvas::CreateScreen(std::string_view uiName, UILayer uILayer) {
     const std::string path = ScreenTemplatePath(uiName);
     platform::SceneObject* made = platform::Templates::Instantiate(path, *GetUILayer(uILayer));
     if (made == nullptr) {
-        platform::Log::Error("未找到该UI界面：" + std::string(uiName));
+        platform::Log::Error("未找到该UI界面：{}", uiName);
         return nullptr;
     }
     made->SetActive(false);

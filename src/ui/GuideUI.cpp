@@ -274,8 +274,7 @@ void GuideUI::SetStep(int step) { GamTools::Store().SetInt(GamTools::GuidePlanKe
 void GuideUI::SetUnitLocked(int cell, bool locked) {
     ItemStandby* unit = GamTools::sceneNowItemDatas[static_cast<size_t>(cell)]->ItemStandby();
     if (unit == nullptr) {
-        platform::Log::Warning("GuideUI: player cell " + std::to_string(cell) + " holds no unit to " +
-                            (locked ? "lock" : "unlock"));
+        platform::Log::Warning("GuideUI: player cell {} holds no unit to {}", cell, locked ? "lock" : "unlock");
         return;
     }
     unit->collStandby->Object().SetActive(!locked);

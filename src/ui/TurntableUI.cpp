@@ -113,7 +113,7 @@ void TurntableUI::PayOwedFromLastBattle() {
     GamTools::PayTurntableCoin(owed);
     // A payout the save could not take is not announced: the next launch tries again.
     if (GamTools::TurntableOwedCoin() != 0) return;
-    platform::Log::Info("TurntableUI: paid the " + std::to_string(owed) + " coins the last battle's wheel still owed");
+    platform::Log::Info("TurntableUI: paid the {} coins the last battle's wheel still owed", owed);
     if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
         notices->Post(LastBattleNotice(owed));
     }

@@ -52,10 +52,6 @@ void Log::Write(LogLevel level, fmt::string_view format, fmt::format_args args) 
     }
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, "{}", fmt::make_format_args(text)); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, "{}", fmt::make_format_args(text)); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, "{}", fmt::make_format_args(text)); }
-
 std::vector<LogLine> Log::Lines() {
     LogState& s = State();
     const std::lock_guard lock(s.mutex);

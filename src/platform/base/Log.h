@@ -37,11 +37,6 @@ public:
         Write(LogLevel::Error, format, fmt::make_format_args(args...));
     }
 
-    // Plain text, for the lines that are not yet written with a format.
-    static void Info(std::string_view text);
-    static void Warning(std::string_view text);
-    static void Error(std::string_view text);
-
     // Every line written since the last Clear, oldest first.
     static std::vector<LogLine> Lines();
     // True when some line written since the last Clear contains `text`.
