@@ -49,12 +49,12 @@ protected:
     void SetUp() override {
         platform::Resources::SetRoot(REX_ASSETS);
         platform::Log::Clear();
-        platform::Log::SetEcho(false);
     }
     void TearDown() override {
-        platform::Log::SetEcho(true);
         platform::Resources::SetRoot(REX_ASSETS);
     }
+
+    platform::Log::Silence silence_;
 };
 
 TEST_F(AdsDataTest, RowsAreTheLinesBetweenTheHeaderAndTheFinalLineFeed) {

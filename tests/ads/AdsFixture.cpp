@@ -8,7 +8,6 @@
 
 void AdsFixture::SetUp() {
     platform::Engine::Reset(11);
-    platform::Log::SetEcho(false);
     platform::Log::Clear();
     AdsController::ResetInstance();
     AdsCenter::ResetInstance();
@@ -19,7 +18,6 @@ void AdsFixture::TearDown() {
     AdsController::ResetInstance();
     AdsCenter::ResetInstance();
     FireBaseAnalyticsProvider::Publish(RemoteConfigJson{});
-    platform::Log::SetEcho(true);
 }
 
 AdsInfo AdsFixture::Record(const std::string& name, AdsType type, const std::vector<std::string>& sources) {

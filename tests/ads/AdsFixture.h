@@ -6,6 +6,7 @@
 
 #include "ads/AdsInfo.h"
 #include "ads/FakeAdMediation.h"
+#include "platform/base/Log.h"
 
 // A fresh engine, controller and fake ad service per test, with the log kept quiet.
 class AdsFixture : public ::testing::Test {
@@ -19,4 +20,5 @@ protected:
 
     FakeAdMediation service;
     std::vector<AdsInfo> table;
+    platform::Log::Silence silence_;
 };

@@ -103,11 +103,9 @@ protected:
     void SetUp() override {
         RemoteConfig::SetCurrent(&remote);
         platform::Analytics::SetCurrent(&analytics);
-        platform::Log::SetEcho(false);
         ResetState();
     }
     void TearDown() override {
-        platform::Log::SetEcho(true);
         FireBaseAnalyticsProvider::IsDone = false;
         RemoteConfig::SetCurrent(nullptr);
         platform::Analytics::SetCurrent(nullptr);
@@ -133,6 +131,8 @@ protected:
         remote.active = value;
         RemoteConfigManager::Instance().GetDate();
     }
+
+    platform::Log::Silence silence_;
 };
 
 TEST_F(RemoteConfigTest, APassedCheckRegistersTheDefaultReadsItAndStartsAFetch) {

@@ -8,10 +8,8 @@ namespace {
 
 class BattleSimulatorTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Log::SetEcho(false); }
-    void TearDown() override { platform::Log::SetEcho(true); }
-
     BattleSimulator simulator{REX_ASSETS, 7};
+    platform::Log::Silence silence_;
 };
 
 TEST_F(BattleSimulatorTest, ABattleDoesNotDependOnTheBattlesBeforeIt) {

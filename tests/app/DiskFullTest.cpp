@@ -34,11 +34,9 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() / ("rex-diskfull-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir_);
-        platform::Log::SetEcho(false);
     }
     void TearDown() override {
         FailingDiskVfs::Free();
-        platform::Log::SetEcho(true);
         fs::remove_all(dir_);
     }
 
@@ -95,6 +93,7 @@ protected:
     }
 
     fs::path dir_;
+    platform::Log::Silence silence_;
 };
 
 }  // namespace

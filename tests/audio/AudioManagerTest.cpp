@@ -37,7 +37,6 @@ protected:
         WriteTable(kTable);
         platform::Resources::SetRoot(root_);
         platform::Engine::Reset(7);
-        platform::Log::SetEcho(false);
         // Opened first: whether a sound card answers is the machine's business, not the test's.
         AudioDevice::Instance();
         platform::Log::Clear();
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override {
         platform::Engine::Reset(7);
-        platform::Log::SetEcho(true);
         platform::Resources::SetRoot(REX_ASSETS);
         fs::remove_all(root_);
     }
@@ -65,6 +63,7 @@ protected:
     }
 
     fs::path root_;
+    platform::Log::Silence silence_;
 };
 
 TEST_F(AudioManagerTest, InitAudioSwitchesSoundOnAndGivesEveryEntryASourceOfItsOwn) {

@@ -125,7 +125,6 @@ void BoardFixture::SetUp() {
     platform::Resources::SetRoot(dir_ / "assets");
     RegisterPlatformComponents();
     platform::Log::Clear();
-    platform::Log::SetEcho(false);
 
     catalogue_ = GameData::LoadPDItemData("test catalogue", kCatalogue);
     layouts_ = GameData::LoadLevelSceneData("test layouts", kLayouts);
@@ -154,7 +153,6 @@ void BoardFixture::TearDown() {
     GamTools::BindStore(nullptr);
     store_.reset();
     platform::Templates::ClearCache();
-    platform::Log::SetEcho(true);
     fs::remove_all(dir_);
 }
 

@@ -11,6 +11,7 @@
 #include "core/LevelSceneData.h"
 #include "core/PDItemData.h"
 #include "core/SceneData.h"
+#include "platform/base/Log.h"
 #include "platform/save/KeyValueStore.h"
 
 namespace platform {
@@ -69,4 +70,5 @@ protected:
 private:
     std::filesystem::path dir_;
     std::unique_ptr<platform::KeyValueStore> store_;
+    platform::Log::Silence silence_;
 };

@@ -43,10 +43,8 @@ protected:
         GamTools::BuildNameIndex();
         GamTools::updataCoin = {[this] { ++notified_; }};
         Log::Clear();
-        Log::SetEcho(false);
     }
     void TearDown() override {
-        Log::SetEcho(true);
         GamTools::updataCoin.clear();
         GamTools::BindData(nullptr, nullptr, nullptr);
         GamTools::BindStore(nullptr);
@@ -64,6 +62,7 @@ protected:
 private:
     fs::path dir_;
     std::unique_ptr<platform::KeyValueStore> store_;
+    Log::Silence silence_;
 };
 
 }  // namespace

@@ -34,10 +34,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 class AdsTableHostileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Log::SetEcho(false);
         platform::Log::Clear();
     }
-    void TearDown() override { platform::Log::SetEcho(true); }
+
+    platform::Log::Silence silence_;
 };
 
 }  // namespace

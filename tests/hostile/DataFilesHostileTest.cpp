@@ -76,9 +76,9 @@ class DataFilesHostileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Resources::SetRoot(REX_ASSETS);
-        platform::Log::SetEcho(false);
     }
-    void TearDown() override { platform::Log::SetEcho(true); }
+
+    platform::Log::Silence silence_;
 };
 
 }  // namespace
@@ -270,7 +270,6 @@ protected:
         fs::create_directories(root_);
         fs::copy(fs::path(REX_ASSETS) / "Prefabs", root_ / "Prefabs", fs::copy_options::recursive);
         platform::Resources::SetRoot(root_);
-        platform::Log::SetEcho(false);
         RegisterStandInComponents();
         platform::Engine::Reset(1);
     }
@@ -279,7 +278,6 @@ protected:
         platform::Templates::ClearCache();
         platform::Engine::Reset(1);
         platform::Resources::SetRoot(REX_ASSETS);
-        platform::Log::SetEcho(true);
         fs::remove_all(root_);
     }
     std::string Instantiate(const std::string& resourcePath, const std::string& text) {
@@ -292,6 +290,7 @@ protected:
         });
     }
     fs::path root_;
+    platform::Log::Silence silence_;
 };
 
 }  // namespace

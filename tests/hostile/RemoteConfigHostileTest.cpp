@@ -271,12 +271,10 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        platform::Log::SetEcho(false);
     }
     void TearDown() override {
         Quit();
         FireBaseAnalyticsProvider::Publish(RemoteConfigJson{});
-        platform::Log::SetEcho(true);
         fs::remove_all(dir_);
     }
 
@@ -317,6 +315,7 @@ protected:
     HostileServer server_;
     fs::path dir_;
     RemoteServices services_;
+    platform::Log::Silence silence_;
 };
 
 }  // namespace
@@ -402,7 +401,7 @@ TEST(HostileServerQuitTest, QuittingDuringASlowAnswerEndsAtOnceAndTheSaveIsFree)
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "settings.json") << R"({"remoteConfigUrl":")" << server.Url("/drip") << R"("})";
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     platform::Templates::ClearCache();
     LaunchOptions options;
     options.dataDir = dir;
@@ -421,6 +420,5 @@ TEST(HostileServerQuitTest, QuittingDuringASlowAnswerEndsAtOnceAndTheSaveIsFree)
     EXPECT_LT(quit, std::chrono::milliseconds(500));
     EXPECT_NO_THROW(session = std::make_unique<GameSession>(options)) << "the relaunch found the save in use";
     session.reset();
-    platform::Log::SetEcho(true);
     fs::remove_all(dir);
 }

@@ -38,10 +38,8 @@ std::vector<LevelSummary> Curve(const std::vector<double>& tries) {
 
 class ShippedBalanceTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::Log::SetEcho(false); }
-    void TearDown() override { platform::Log::SetEcho(true); }
-
     BattleSimulator simulator{REX_ASSETS, 1};
+    platform::Log::Silence silence_;
 };
 
 }  // namespace

@@ -75,7 +75,6 @@ protected:
         canvas().Init();
     }
     void TearDown() override {
-        platform::Log::SetEcho(true);
         platform::Templates::ClearCache();
         fs::remove_all(assets_);
     }
@@ -166,7 +165,7 @@ TEST_F(GlobalCanvasTest, RequestsShareOneInstanceNamedAfterTheScreen) {
 }
 
 TEST_F(GlobalCanvasTest, AMissingTemplateIsLoggedAndTriedAgainOnTheNextRequest) {
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     canvas().OpenUI("LaterUI", UILayer::Middle);
     EXPECT_TRUE(platform::Log::Contains("未找到该UI界面：LaterUI"));
     EXPECT_EQ(canvas().UIGameObjects.count("LaterUI"), 0u);

@@ -65,7 +65,6 @@ protected:
     }
     void TearDown() override {
         session_.reset();
-        platform::Log::SetEcho(true);
         fs::remove_all(data_);
     }
 
@@ -125,7 +124,7 @@ TEST_F(MainScreensTest, BootFillsTheBarOverThreeSecondsThenHandsOverToTheMainScr
 }
 
 TEST_F(MainScreensTest, AnUnfinishedTutorialKeepsTheMainScreenHidden) {
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     Start(1);
     AdvanceSeconds(3.2f);
     EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("BootUI"));
@@ -217,7 +216,7 @@ TEST_F(MainScreensTest, BuyButtonsTakePressesOnlyWhileACellIsFree) {
 }
 
 TEST_F(MainScreensTest, PlayHidesTheMainScreenAndReopeningShowsTheLevelAgain) {
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     Boot(7);
     EXPECT_EQ(Main().levelText->text, "LEVEL 7");
     Click(*Main().playBut);

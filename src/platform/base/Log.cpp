@@ -78,4 +78,10 @@ void Log::SetEcho(bool on) {
     s.echo = on;
 }
 
+bool Log::Echo() {
+    LogState& s = State();
+    const std::lock_guard lock(s.mutex);
+    return s.echo;
+}
+
 }  // namespace platform

@@ -44,6 +44,20 @@ public:
     static void Clear();
     // Whether lines also go to stderr (tests that provoke errors silence them).
     static void SetEcho(bool on);
+    static bool Echo();
+
+    // Silences the echo while it lives and then puts back what was there before, so that
+    // silences nest and a scope left early (a failed ASSERT_) does not leave the log mute.
+    class Silence {
+    public:
+        Silence() : before_(Echo()) { SetEcho(false); }
+        ~Silence() { SetEcho(before_); }
+        Silence(const Silence&) = delete;
+        Silence& operator=(const Silence&) = delete;
+
+    private:
+        bool before_;
+    };
 
 private:
     static void Write(LogLevel level, fmt::string_view format, fmt::format_args args);

@@ -17,13 +17,12 @@ TEST(LayersTest, NamesGiveTheirNumbersAndAnUnknownOneGivesDefault) {
         {"Default", 0, false}, {"IgnoreRaycast", 2, false}, {"Item", 11, false}, {"AIItem", 13, false},
         {"item", 0, true},     {"Ground", 0, true},         {"", 0, true},       {"Item ", 0, true},
     };
-    Log::SetEcho(false);
+    const Log::Silence silence;
     for (const Case& c : cases) {
         Log::Clear();
         EXPECT_EQ(platform::Layers::FromName(c.name), c.layer) << '"' << c.name << '"';
         EXPECT_EQ(Log::Contains(std::string("unknown layer name \"") + c.name + "\""), c.warns) << '"' << c.name << '"';
     }
-    Log::SetEcho(true);
 }
 
 }  // namespace

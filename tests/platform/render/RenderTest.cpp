@@ -99,7 +99,6 @@ protected:
         renderer_->BeginFrame(kBackground);
         platform::Log::Clear();
     }
-    void TearDown() override { platform::Log::SetEcho(true); }
 
     Picture Snapshot(const std::string& name) {
         const auto file = std::filesystem::path(::testing::TempDir()) / ("rex-render-" + name + ".png");
@@ -167,7 +166,7 @@ TEST_F(RenderTest, FillTurnsAboutThePivot) {
 }
 
 TEST_F(RenderTest, MissingSpriteWarnsOnceAndDrawsAChecker) {
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     SDL_Texture* first = sprites_->Get("ItemImage/Nobody", 160, 160);
     SDL_Texture* again = sprites_->Get("ItemImage/Nobody", 40, 300);
     ASSERT_NE(first, nullptr);
@@ -503,10 +502,9 @@ TEST(RendererTest, LetterboxMapsWindowPointsAndScreenshotsTheCanvas) {
     EXPECT_EQ(picture.At(10, 10), kRed);
     EXPECT_EQ(picture.At(350, 630), kBlue);
 
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     EXPECT_FALSE(renderer->SavePng("/nonexistent-folder/shot.png"));
     EXPECT_TRUE(platform::Log::Contains("/nonexistent-folder/shot.png"));
-    platform::Log::SetEcho(true);
 }
 
 TEST(CanvasComponentsTest, ConfigureReadsTemplateFields) {

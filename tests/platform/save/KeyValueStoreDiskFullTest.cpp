@@ -24,16 +24,15 @@ protected:
         fs::remove_all(dir_);
         file_ = dir_ / "save.db";
         Log::Clear();
-        Log::SetEcho(false);
     }
     void TearDown() override {
         FailingDiskVfs::Free();
-        Log::SetEcho(true);
         fs::remove_all(dir_);
     }
 
     fs::path dir_;
     fs::path file_;
+    Log::Silence silence_;
 };
 
 // Whether another connection can take the write lock at once: no transaction was left open.

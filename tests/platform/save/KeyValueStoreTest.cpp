@@ -31,7 +31,6 @@ protected:
         Log::Clear();
     }
     void TearDown() override {
-        Log::SetEcho(true);
         fs::remove_all(dir_);
     }
 
@@ -121,7 +120,7 @@ TEST_F(KeyValueStoreTest, NoValueIsAStoredValueDistinctFromEmptyAndAbsent) {
 }
 
 TEST_F(KeyValueStoreTest, ReadingTheOtherTypeGivesTheDefaultWithAWarning) {
-    Log::SetEcho(false);
+    const Log::Silence silence;
     KeyValueStore store(file_);
     store.SetInt("Number", 5);
     store.SetString("Text", "5");
@@ -142,7 +141,7 @@ TEST_F(KeyValueStoreTest, ReadingTheOtherTypeGivesTheDefaultWithAWarning) {
 }
 
 TEST_F(KeyValueStoreTest, AnIntegerTooWideForThirtyTwoBitsReadsAsTheDefault) {
-    Log::SetEcho(false);
+    const Log::Silence silence;
     { KeyValueStore store(file_); }
     SideConnection(file_).Exec("INSERT INTO kv(key, int_value) VALUES('Coin', 4294967296)");
     const KeyValueStore store(file_);
@@ -164,7 +163,7 @@ TEST_F(KeyValueStoreTest, WritesSurviveTheProcessBeingKilledRightAfter) {
 }
 
 TEST_F(KeyValueStoreTest, AWriteThatFailsLogsKeyAndFileAndKeepsTheOldValue) {
-    Log::SetEcho(false);
+    const Log::Silence silence;
     KeyValueStore store(file_);
     store.SetInt("Coin", 10);
     SideConnection other(file_);

@@ -167,10 +167,8 @@ protected:
         dir_ = root_ / "data";
         Fresh();
         Log::Clear();
-        Log::SetEcho(false);
     }
     void TearDown() override {
-        Log::SetEcho(true);
         Fresh();
         fs::remove_all(root_);
     }
@@ -196,6 +194,7 @@ protected:
     fs::path root_;
     fs::path dir_;
     fs::path file_;
+    Log::Silence silence_;
 };
 
 struct Damage {

@@ -62,7 +62,6 @@ protected:
         restRotation = body->LocalRotation();
         animator = &unit->AddComponent<Animator>();
     }
-    void TearDown() override { Log::SetEcho(true); }
 
     void Frames(float seconds) {
         for (float done = 0.0f; done < seconds; done += kFrame) Engine::Current().Step(kFrame);
@@ -129,7 +128,7 @@ TEST_F(AnimatorTest, ParametersAndTriggersChooseTheState) {
         {"a hit or a pop leaves the attack under way", {Fire("Att"), Fire("Hit"), Fire("Pop")}, "Att"},
         {"a fallen unit can still be struck", {Set("Die", true), Fire("Hit"), Wait(0.1f)}, "Die"},
     };
-    Log::SetEcho(false);
+    const Log::Silence silence;
     for (const Case& c : cases) {
         SetUp();
         Do(c.actions);
@@ -144,7 +143,7 @@ TEST_F(AnimatorTest, BoolsReadBackAndUnknownNamesAreLogged) {
     EXPECT_TRUE(animator->GetBool("Die"));
     EXPECT_FALSE(animator->GetBool("Win"));
 
-    Log::SetEcho(false);
+    const Log::Silence silence;
     EXPECT_FALSE(animator->GetBool("Jump"));
     animator->SetTrigger("Shoot");
     animator->Play("Fly");
@@ -352,7 +351,6 @@ protected:
         Log::Clear();
     }
     void TearDown() override {
-        Log::SetEcho(true);
         platform::Templates::ClearCache();
         std::filesystem::remove_all(root_);
     }
@@ -399,7 +397,7 @@ TEST_F(AnimatorTemplateTest, BadFieldsNameTheFileAndTheField) {
 }
 
 TEST_F(AnimatorTemplateTest, WithoutABodyItWarnsAndStillKeepsItsState) {
-    Log::SetEcho(false);
+    const Log::Silence silence;
     Write("Prefabs/Rex", R"({"name": "Rex", "components": [{"type": "Animator"}]})");
     SceneObject* rex = platform::Templates::Instantiate("Prefabs/Rex", Engine::Current().Root());
     ASSERT_NE(rex, nullptr);

@@ -98,7 +98,7 @@ TEST_F(HttpRemoteConfigTest, AFailedFetchIsLoggedAndKeepsTheActiveValue) {
                                  server_.Url("/missing"), "", "http://127.0.0.1:1/config"};
     for (const std::string& url : cases) {
         SCOPED_TRACE(url);
-        Log::SetEcho(false);
+        const Log::Silence silence;
         Log::Clear();
         HttpRemoteConfig config(*store_, url);
         config.SetDefaults({{"advertisement", "default"}});
@@ -108,16 +108,14 @@ TEST_F(HttpRemoteConfigTest, AFailedFetchIsLoggedAndKeepsTheActiveValue) {
         EXPECT_EQ(Activate(config), Outcome::Completed);
         EXPECT_EQ(config.GetValue("advertisement"), "default");
         EXPECT_TRUE(Log::Contains("fetch from \"" + url + "\" failed"));
-        Log::SetEcho(true);
     }
     EXPECT_FALSE(store_->HasKey(HttpRemoteConfig::kActiveKey));
 }
 
 TEST_F(HttpRemoteConfigTest, ADamagedStoredValueIsIgnored) {
     store_->SetString(HttpRemoteConfig::kActiveKey, std::string("{not json"));
-    Log::SetEcho(false);
+    const Log::Silence silence;
     HttpRemoteConfig config(*store_, "");
-    Log::SetEcho(true);
     config.SetDefaults({{"advertisement", "default"}});
     EXPECT_EQ(config.GetValue("advertisement"), "default");
     EXPECT_TRUE(Log::Contains(HttpRemoteConfig::kActiveKey));
@@ -127,7 +125,7 @@ TEST_F(HttpRemoteConfigTest, AKeptValueOverTheLimitIsRemovedAndAKeptValueThatFai
     const std::string overLimit =
         Json({{"advertisement", std::string(HttpRemoteConfig::kMaxAnswerBytes, 'x')}}).dump();
     store_->SetString(HttpRemoteConfig::kActiveKey, overLimit);
-    Log::SetEcho(false);
+    const Log::Silence silence;
     {
         HttpRemoteConfig config(*store_, "");
         config.SetDefaults({{"advertisement", "default"}});
@@ -144,7 +142,6 @@ TEST_F(HttpRemoteConfigTest, AKeptValueOverTheLimitIsRemovedAndAKeptValueThatFai
     config.SetValueCheck([](const std::string&, const std::string& value) {
         return value == "bad" ? std::string("not a list") : std::string();
     });
-    Log::SetEcho(true);
     EXPECT_EQ(config.GetValue("advertisement"), "default");
     EXPECT_EQ(config.GetValue("other"), "x");
     EXPECT_TRUE(Log::Contains("the kept value of \"advertisement\" is dropped: not a list"));
