@@ -3,25 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/scene/Ease.h"
+
 namespace platform {
 namespace {
 
 float Eased(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
-        case Ease::InOutQuad: {
-            if (t < 0.5f) {
-                return 2.0f * t * t;
-            }
-            const float rest = 2.0f - 2.0f * t;
-            return 1.0f - rest * rest / 2.0f;
-        }
-        case Ease::OutBack: {
-            constexpr float overshoot = 1.70158f;
-            const float u = t - 1.0f;
-            return 1.0f + (overshoot + 1.0f) * u * u * u + overshoot * u * u;
-        }
+        case Ease::OutQuad: return EaseOutQuad(t);
+        case Ease::InOutQuad: return EaseInOutQuad(t);
+        case Ease::OutBack: return EaseOutBack(t);
     }
     return t;
 }
