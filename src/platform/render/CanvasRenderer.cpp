@@ -20,11 +20,6 @@ int PixelsFor(float canvasPixels, float outputScale) {
     return static_cast<int>(std::ceil(canvasPixels * outputScale));
 }
 
-float OwnAlpha(const SceneObject& object) {
-    const CanvasGroup* group = object.GetComponent<CanvasGroup>();
-    return group != nullptr && group->Enabled() ? group->alpha : 1.0f;
-}
-
 bool Overlap(FRect a, FRect b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -78,7 +73,7 @@ void CanvasRenderer::DrawTree(const SceneObject& object, const CanvasFrame& pare
     if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->renderMode != Canvas::Mode::Screen) {
         return;
     }
-    const float alpha = parentAlpha * OwnAlpha(object);
+    const float alpha = parentAlpha * CanvasGroup::OwnAlpha(object);
     if (!(alpha > 0.0f)) return;
     const RectTransform* rect = object.GetComponent<RectTransform>();
     const CanvasFrame frame = rect != nullptr ? rect->FrameIn(parentFrame) : parentFrame;

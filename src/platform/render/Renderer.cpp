@@ -12,6 +12,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/render/SdlColor.h"
+#include "platform/render/TriangleFan.h"
 
 namespace platform {
 namespace {
@@ -45,8 +47,6 @@ glm::vec2 TurnedAbout(glm::vec2 point, glm::vec2 centre, float degrees) {
     const glm::vec2 d = point - centre;
     return centre + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
 }
-
-SDL_Color ToSdl(Color color) { return {color.r, color.g, color.b, color.a}; }
 
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
@@ -205,14 +205,9 @@ void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMetho
         vertices[i] = {{at.x, at.y}, ToSdl(tint), {uv.x, uv.y}};
     }
     std::array<int, 15> indices{};
-    int indexCount = 0;
-    for (int i = 1; i + 1 < shape.count; ++i) {
-        indices[indexCount++] = 0;
-        indices[indexCount++] = i;
-        indices[indexCount++] = i + 1;
-    }
+    const size_t indexCount = WriteTriangleFan(0, shape.count, indices);
     DrawMesh(texture, std::span(vertices.data(), static_cast<size_t>(shape.count)),
-             std::span(indices.data(), static_cast<size_t>(indexCount)));
+             std::span(indices.data(), indexCount));
 }
 
 void Renderer::DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices) {

@@ -16,9 +16,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteCache.h"
+#include "platform/render/SdlColor.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/render/TriangleFan.h"
 
 namespace platform {
 namespace {
@@ -40,17 +42,10 @@ constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kDownInCanvas{0.0f, -1.0f, 0.0f};
 constexpr glm::vec3 kDownOnGround{0.0f, 0.0f, -1.0f};
 
-SDL_Color ToSdl(Color color) { return {color.r, color.g, color.b, color.a}; }
-
 // Clip space to canvas pixels; the point must not lie in the camera's own plane.
 glm::vec2 ToCanvas(glm::vec4 clip) {
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {(ndc.x + 1.0f) * 0.5f * kCanvasSize.x, (1.0f - ndc.y) * 0.5f * kCanvasSize.y};
-}
-
-float OwnAlpha(const SceneObject& object) {
-    const CanvasGroup* group = object.GetComponent<CanvasGroup>();
-    return group != nullptr && group->Enabled() ? group->alpha : 1.0f;
 }
 
 // A RectTransform's rectangle in its object's own plane and units, y down.
@@ -149,7 +144,7 @@ void WorldRenderer::DrawCanvasTree(const SceneObject& object, float parentAlpha)
     if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->renderMode != Canvas::Mode::World) {
         return;
     }
-    const float alpha = parentAlpha * OwnAlpha(object);
+    const float alpha = parentAlpha * CanvasGroup::OwnAlpha(object);
     if (!(alpha > 0.0f)) return;
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
         if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->Enabled()) {
@@ -315,11 +310,8 @@ void WorldRenderer::AddCell(Mesh& mesh, const Patch& patch, glm::vec2 from, glm:
         const glm::vec2 uv = patch.uvMin + uvSpan * kept[i];
         mesh.vertices[mesh.vertexCount++] = {{screen.x, screen.y}, tint, {uv.x, uv.y}};
     }
-    for (int i = 1; i + 1 < static_cast<int>(keptCount); ++i) {
-        mesh.indices[mesh.indexCount++] = first;
-        mesh.indices[mesh.indexCount++] = first + i;
-        mesh.indices[mesh.indexCount++] = first + i + 1;
-    }
+    mesh.indexCount +=
+        WriteTriangleFan(first, static_cast<int>(keptCount), std::span(mesh.indices).subspan(mesh.indexCount));
 }
 
 void WorldRenderer::DrawFan(SDL_Texture* texture, const Patch& patch, const FillShape& shape, Color color) {
@@ -335,12 +327,7 @@ void WorldRenderer::DrawFan(SDL_Texture* texture, const Patch& patch, const Fill
         vertices[i] = {{screen.x, screen.y}, tint, {uv.x, uv.y}};
     }
     std::array<int, 3 * std::tuple_size_v<decltype(shape.points)>> indices;
-    size_t indexCount = 0;
-    for (int i = 1; i + 1 < shape.count; ++i) {
-        indices[indexCount++] = 0;
-        indices[indexCount++] = i;
-        indices[indexCount++] = i + 1;
-    }
+    const size_t indexCount = WriteTriangleFan(0, shape.count, indices);
     renderer_->DrawMesh(texture, std::span(vertices.data(), static_cast<size_t>(shape.count)),
                         std::span(indices.data(), indexCount));
 }

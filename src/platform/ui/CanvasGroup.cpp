@@ -35,12 +35,14 @@ bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
     return EveryGroupAbove(object, [](const CanvasGroup& group) { return group.interactable; });
 }
 
+float CanvasGroup::OwnAlpha(const SceneObject& object) {
+    const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+    return group != nullptr && group->Enabled() ? group->alpha : 1.0f;
+}
+
 float CanvasGroup::AlphaOf(const SceneObject& object) {
     float alpha = 1.0f;
-    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
-        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
-        if (group != nullptr && group->Enabled()) alpha *= group->alpha;
-    }
+    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) alpha *= OwnAlpha(*o);
     return alpha;
 }
 

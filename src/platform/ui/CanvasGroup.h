@@ -19,6 +19,9 @@ public:
     static bool AllowsInput(const SceneObject& object);
     // Whether every group from `object` up lets its controls act.
     static bool AllowsInteraction(const SceneObject& object);
+    // The alpha of the enabled group on `object` itself; 1 without one. Drawing multiplies it
+    // down the tree as it walks.
+    static float OwnAlpha(const SceneObject& object);
     // The product of the alphas of every group from `object` up.
     static float AlphaOf(const SceneObject& object);
 };
