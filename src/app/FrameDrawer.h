@@ -13,7 +13,7 @@
 // Draws one frame of the game into a renderer, the same way in both hosts.
 class FrameDrawer {
 public:
-    // Throws std::invalid_argument when there is no renderer (the window or the offscreen
+    // Throws platform::NoDisplay when there is no renderer (the window or the offscreen
     // picture could not be made).
     explicit FrameDrawer(std::unique_ptr<platform::Renderer> renderer);
 

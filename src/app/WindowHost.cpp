@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/render/NoDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/save/StoreError.h"
 #include "platform/services/SystemInfo.h"
@@ -16,6 +16,8 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A long stall (a dragged window, a debugger) must not become one giant game step.
 constexpr float kLongestStep = 0.1f;
+constexpr const char* kHeadlessHint =
+    "WindowHost: without a display the game plays headless: rexrifles autoplay, or rexrifles --headless";
 
 bool WantsQuit(const SDL_Event& event) {
     return event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE);
@@ -39,7 +41,7 @@ std::string OneSentenceALine(std::string text) {
 std::unique_ptr<platform::Renderer> PortraitWindow() {
     auto window =
         platform::Renderer::CreateWindow("Rex & Rifles", platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
-    if (!window) throw std::invalid_argument("WindowHost: no window to play in (see the renderer's message above)");
+    if (!window) throw platform::NoDisplay("WindowHost: no window to play in (see the renderer's message above)");
     return window;
 }
 
@@ -99,6 +101,11 @@ int RunWindow(const LaunchOptions& options) {
     try {
         WindowHost host(options);
         return host.Run();
+    } catch (const platform::NoDisplay& e) {
+        // No box either: the terminal also says how to play without a window.
+        platform::Log::Error(e.what());
+        platform::Log::Error(kHeadlessHint);
+        return 1;
     } catch (const platform::StoreError& e) {
         platform::Log::Error("{}", e.what());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", OneSentenceALine(e.what()).c_str(), nullptr);

@@ -11,7 +11,7 @@
 class WindowHost {
 public:
     // Starts the game and opens its window; throws what GameSession throws, and
-    // std::invalid_argument when no window can be made.
+    // platform::NoDisplay when no window can be made.
     explicit WindowHost(const LaunchOptions& options);
 
     // Plays until the window is closed or Escape is pressed; returns the exit code.

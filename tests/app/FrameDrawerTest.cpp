@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "app/FrameDrawer.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/render/NoDisplay.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
@@ -33,7 +33,7 @@ TEST(FrameDrawerTest, RefusesToDrawWithoutARenderer) {
     try {
         FrameDrawer drawer(nullptr);
         ADD_FAILURE() << "a drawer without a renderer was made";
-    } catch (const std::invalid_argument& error) {
+    } catch (const platform::NoDisplay& error) {
         EXPECT_NE(std::string(error.what()).find("FrameDrawer: no renderer"), std::string::npos) << error.what();
     }
 }
