@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/BattleComponents.h"
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
@@ -124,6 +125,7 @@ void BoardFixture::SetUp() {
     WriteTemplate("Prefabs/UI/GlobalCanvasGroup", ScreenRoot().dump());
     platform::Resources::SetRoot(dir_ / "assets");
     RegisterPlatformComponents();
+    RegisterBattleComponents();
     platform::Log::Clear();
 
     catalogue_ = GameData::LoadPDItemData("test catalogue", kCatalogue);

@@ -2,38 +2,43 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/PoseSet.h"
 
 namespace platform {
 
 class SceneObject;
 class SpriteRenderer;
 
-// A unit's animation controller: bool parameters ("Run", "Win", "Die", "Lift"), triggers
-// ("Att", "Hit", "Pop") and named states, shown as motion of the unit's picture (its child
-// "Body"): a bob while running, a lunge or recoil on an attack, a hop while cheering, a fall
-// and fade on death. Lift, Hit and Pop play over whatever state shows: a held unit rises off
-// its shadow, a struck one flashes red and squashes, a new one pops up to size.
+// An animation controller: bool parameters ("Run", "Win", "Die", "Lift"), triggers ("Att",
+// "Hit", "Pop") and named states, shown as motion of the object's picture (its child "Body")
+// through the poses the game hands in. Lift, Hit and Pop play over whatever state shows.
 class Animator : public Component {
 public:
     static constexpr const char* kTypeName = "Animator";
 
-    // How an attack looks: a dinosaur lunges forward, a soldier recoils.
-    enum class AttackStyle { Lunge, Recoil };
-    AttackStyle attackStyle = AttackStyle::Lunge;
+    // Without poses the states still change, but the picture stays at rest and an attack
+    // ends on the next step.
+    explicit Animator(std::shared_ptr<const PoseSet> poses = nullptr);
 
-    // Reads "attackStyle" ("Lunge", "Recoil") and "body" (the path of the picture, default "Body").
+    // Reads "attackStyle" (one of the pose set's attack names) and "body" (the path of the
+    // picture, default "Body").
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     void Awake() override;
     void Update() override;
 
+    // Chooses the attack's pose by its style name; false, and nothing changes, for a name the
+    // pose set does not have.
+    bool SetAttackStyle(std::string_view style);
+
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
-    // Fires a trigger once; "Att" plays one attack motion, "Hit" a flash, "Pop" a pop.
+    // Fires a trigger once; "Att" plays one attack, "Hit" and "Pop" their accents.
     void SetTrigger(std::string_view name);
     // Jumps to a named state at once ("Idle", "Run", "Att", "Win", "Die").
     void Play(std::string_view state);
@@ -47,16 +52,16 @@ private:
     State Settled() const;
     void Enter(State state);
     void ResetPose();
-    void ShowPose();
-    void ShowRun();
-    void ShowAttack();
-    void ShowWin();
-    void ShowDeath();
+    // Sets the picture to the state's pose with the accents over it.
+    void Show();
+    // The pose the current state shows; nullptr at rest.
+    const Pose* StatePose() const;
     // Advances Lift, Hit and Pop; true while any of them still changes the picture.
     bool AdvanceAccents(float seconds);
-    void ShowAccents();
     void Warn(std::string_view what, std::string_view name) const;
 
+    std::shared_ptr<const PoseSet> poses_;
+    const Pose* attack_;  // one of poses_'s attacks, or an empty pose
     std::string bodyPath_ = "Body";
     SceneObject* body_ = nullptr;
     SpriteRenderer* bodySprite_ = nullptr;

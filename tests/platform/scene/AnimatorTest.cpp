@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/Animator.h"
+#include "platform/scene/AnimatorFixture.h"
 #include "platform/scene/Engine.h"
 #include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
@@ -21,85 +22,42 @@
 namespace {
 
 using platform::Animator;
-using platform::Color;
+using platform::BodyPose;
 using platform::Engine;
 using platform::Log;
+using platform::PoseSet;
 using platform::SceneObject;
 using platform::SpriteRenderer;
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr glm::vec3 kRestPosition{0.0f, 0.02f, -0.01f};
-constexpr glm::vec3 kRestScale{1.1f, 1.1f, 1.1f};
-constexpr float kRestDegrees = 4.0f;
-constexpr Color kRestColor{200, 180, 160, 230};
+// Poses that show the clock each is given: a state's seconds along x, an attack's along z
+// (forward or back by style), a lift's weight up y, a pop's as extra height, a hit's as a turn.
+PoseSet ClockPoses() {
+    const auto alongX = [](float seconds, BodyPose& pose) { pose.position.x += seconds; };
+    PoseSet poses;
+    poses.run = {0.5f, alongX};
+    poses.win = {1.0f, alongX};
+    poses.die = {1.0f, alongX};
+    poses.attacks = {{"Forward", {0.4f, [](float seconds, BodyPose& pose) { pose.position.z += seconds; }}},
+                     {"Back", {0.4f, [](float seconds, BodyPose& pose) { pose.position.z -= seconds; }}}};
+    poses.lift = {0.1f, [](float weight, BodyPose& pose) { pose.position.y += weight; }};
+    poses.pop = {0.2f, [](float weight, BodyPose& pose) { pose.stretch.y += weight; }};
+    poses.hit = {0.2f, [](float weight, BodyPose& pose) { pose.degrees += weight; }};
+    return poses;
+}
 
-// One thing done to the animator, then the frames that follow it.
-struct Action {
-    enum class Kind { Bool, Trigger, Play, Wait } kind;
-    const char* name = "";
-    bool value = false;
-    float seconds = 0.0f;
-};
-
-Action Set(const char* name, bool value) { return {Action::Kind::Bool, name, value, 0.0f}; }
-Action Fire(const char* name) { return {Action::Kind::Trigger, name, false, 0.0f}; }
-Action PlayState(const char* name) { return {Action::Kind::Play, name, false, 0.0f}; }
-Action Wait(float seconds) { return {Action::Kind::Wait, "", false, seconds}; }
-
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public AnimatorFixture {
 protected:
-    void SetUp() override {
-        Engine::Reset(7);
-        Log::Clear();
-        unit = &Engine::Current().Root().CreateChild("Rex");
-        body = &unit->CreateChild("Body");
-        body->SetLocalPosition(kRestPosition);
-        body->SetLocalEulerAngles({0.0f, 15.0f, 0.0f});
-        body->SetLocalScale(kRestScale);
-        sprite = &body->AddComponent<SpriteRenderer>();
-        sprite->rotationDegrees = kRestDegrees;
-        sprite->color = kRestColor;
-        restRotation = body->LocalRotation();
-        animator = &unit->AddComponent<Animator>();
-    }
+    AnimatorTest() : AnimatorFixture(ClockPoses()) {}
 
-    void Frames(float seconds) {
-        for (float done = 0.0f; done < seconds; done += kFrame) Engine::Current().Step(kFrame);
+    void Steps(int frames) {
+        for (int i = 0; i < frames; ++i) Engine::Current().Step(kFrame);
     }
-    void Do(const Action& action) {
-        switch (action.kind) {
-            case Action::Kind::Bool: animator->SetBool(action.name, action.value); break;
-            case Action::Kind::Trigger: animator->SetTrigger(action.name); break;
-            case Action::Kind::Play: animator->Play(action.name); break;
-            case Action::Kind::Wait: Frames(action.seconds); break;
-        }
-    }
-    void Do(const std::vector<Action>& actions) {
-        for (const Action& action : actions) Do(action);
-    }
-    // Exactly, not nearly: a pooled unit must come back as it was made.
-    void ExpectAtRest(const std::string& what) const {
-        SCOPED_TRACE(what);
-        EXPECT_TRUE(body->LocalPosition() == kRestPosition);
-        EXPECT_TRUE(body->LocalRotation() == restRotation);
-        EXPECT_TRUE(body->LocalScale() == kRestScale);
-        EXPECT_EQ(sprite->rotationDegrees, kRestDegrees);
-        EXPECT_TRUE(sprite->color == kRestColor);
-    }
-    // How far the body stands above its rest height.
-    float Rise() const { return body->LocalPosition().y - kRestPosition.y; }
-
-    SceneObject* unit = nullptr;
-    SceneObject* body = nullptr;
-    SpriteRenderer* sprite = nullptr;
-    Animator* animator = nullptr;
-    glm::quat restRotation{};
 };
 
 TEST_F(AnimatorTest, ParametersAndTriggersChooseTheState) {
     struct Case {
         const char* what;
-        std::vector<Action> actions;
+        std::vector<AnimatorAction> actions;
         const char* state;
     };
     const std::vector<Case> cases = {
@@ -152,34 +110,11 @@ TEST_F(AnimatorTest, BoolsReadBackAndUnknownNamesAreLogged) {
     EXPECT_TRUE(Log::Contains("unknown state \"Fly\""));
 }
 
-TEST_F(AnimatorTest, DeathFallsFadesOutAndHoldsUntilTheBattleEnds) {
-    animator->SetBool("Die", true);
-    animator->Play("Die");
-    Frames(0.2f);
-    EXPECT_GT(sprite->rotationDegrees, kRestDegrees + 30.0f);
-    EXPECT_GT(sprite->color.a, 0);
-    EXPECT_LT(sprite->color.a, kRestColor.a);
-
-    Frames(1.0f);
-    EXPECT_FLOAT_EQ(sprite->rotationDegrees, kRestDegrees + 90.0f);
-    EXPECT_LT(Rise(), -0.02f);
-    EXPECT_EQ(sprite->color.a, 0);
-    EXPECT_EQ(sprite->color.r, kRestColor.r);
-
-    Frames(3.0f);
-    EXPECT_EQ(sprite->color.a, 0);
-    EXPECT_EQ(animator->CurrentState(), "Die");
-
-    animator->SetBool("Die", false);
-    animator->SetBool("Win", false);
-    ExpectAtRest("after the battle's end");
-}
-
 TEST_F(AnimatorTest, LeavingAMotionHalfWayPutsTheBodyBackExactly) {
     struct Case {
         const char* what;
-        std::vector<Action> enter;
-        std::vector<Action> leave;
+        std::vector<AnimatorAction> enter;
+        std::vector<AnimatorAction> leave;
     };
     const std::vector<Case> cases = {
         {"run", {Set("Run", true), Wait(0.1f)}, {Set("Run", false)}},
@@ -197,145 +132,73 @@ TEST_F(AnimatorTest, LeavingAMotionHalfWayPutsTheBodyBackExactly) {
     }
 }
 
-TEST_F(AnimatorTest, AnAttackMovesAlongTheFacingAndReturnsToRest) {
-    struct Case {
-        const char* style;
-        Animator::AttackStyle attackStyle;
-        float towardFacing;  // sign of the motion along the unit's forward
-        float least;         // how far it must go to be seen
-        bool flashes;
-    };
-    const Case cases[] = {
-        {"Lunge", Animator::AttackStyle::Lunge, 1.0f, 0.12f, false},
-        {"Recoil", Animator::AttackStyle::Recoil, -1.0f, 0.05f, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.style);
-        SetUp();
-        animator->attackStyle = c.attackStyle;
-        unit->SetEulerAngles({0.0f, 90.0f, 0.0f});  // facing the world's +x
-        const glm::vec3 restWorld = body->Position();
-        float farthest = 0.0f;
-        float wrongWay = 0.0f;
-        bool brighter = false;
-        animator->SetTrigger("Att");
-        for (int frame = 0; frame < 30; ++frame) {
-            Engine::Current().Step(kFrame);
-            const float along = glm::dot(body->Position() - restWorld, unit->Forward()) * c.towardFacing;
-            farthest = std::max(farthest, along);
-            wrongWay = std::min(wrongWay, along);
-            brighter = brighter || sprite->color.r > kRestColor.r;
-        }
-        EXPECT_GT(farthest, c.least);
-        EXPECT_GT(wrongWay, -1e-4f);
-        EXPECT_EQ(brighter, c.flashes);
-        EXPECT_EQ(animator->CurrentState(), "Idle");
-        ExpectAtRest("after the attack");
-    }
-}
-
-TEST_F(AnimatorTest, RunningBobsAndCheeringHopsAboveTheRestHeight) {
-    struct Case {
-        const char* parameter;
-        float leastPeak;
-        float mostPeak;
-    };
-    const Case cases[] = {{"Run", 0.03f, 0.1f}, {"Win", 0.1f, 0.25f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.parameter);
-        SetUp();
-        animator->SetBool(c.parameter, true);
-        // Two loops of each, seen over the same stretch twice: the motion repeats.
-        for (int round = 0; round < 2; ++round) {
-            float highest = 0.0f;
-            float lowest = 1.0f;
-            float leftmost = kRestDegrees;
-            float rightmost = kRestDegrees;
-            for (int frame = 0; frame < 66; ++frame) {
-                Engine::Current().Step(kFrame);
-                highest = std::max(highest, Rise());
-                lowest = std::min(lowest, Rise());
-                leftmost = std::min(leftmost, sprite->rotationDegrees);
-                rightmost = std::max(rightmost, sprite->rotationDegrees);
-            }
-            EXPECT_GT(highest, c.leastPeak) << "round " << round;
-            EXPECT_LT(highest, c.mostPeak) << "round " << round;
-            EXPECT_NEAR(lowest, 0.0f, 0.01f) << "round " << round;
-            EXPECT_GE(lowest, -1e-5f) << "round " << round;
-            EXPECT_LT(leftmost, kRestDegrees - 2.0f) << "round " << round;
-            EXPECT_GT(rightmost, kRestDegrees + 2.0f) << "round " << round;
-        }
-    }
-}
-
-TEST_F(AnimatorTest, AHitFlashesRedAndSquashesThenLeavesTheStateAsItWas) {
+TEST_F(AnimatorTest, EachPoseIsShownAtItsOwnClock) {
     struct Case {
         const char* what;
-        std::vector<Action> before;
+        std::vector<AnimatorAction> actions;
+        int frames;
+        // The body's offset from rest, its height as a share of the rest height, its extra turn.
+        glm::vec3 offset;
+        float stretchY;
+        float degrees;
     };
+    const float f = kFrame;
     const std::vector<Case> cases = {
-        {"at rest", {}},
-        {"while running", {Set("Run", true), Wait(0.1f)}},
-        {"while cheering", {Set("Win", true), Wait(0.1f)}},
-        {"two hits in a row", {Fire("Hit"), Wait(0.1f)}},
+        {"a state's pose gets the seconds since the state began", {Set("Run", true)}, 12, {12 * f, 0, 0}, 1, 0},
+        {"running loops over its pose's seconds", {Set("Run", true)}, 36, {36 * f - 0.5f, 0, 0}, 1, 0},
+        {"cheering loops over its pose's seconds", {Set("Win", true)}, 72, {72 * f - 1.0f, 0, 0}, 1, 0},
+        {"a death holds its last moment", {Set("Die", true)}, 90, {1.0f, 0, 0}, 1, 0},
+        {"the first attack style is the default", {Fire("Att")}, 12, {0, 0, 12 * f}, 1, 0},
+        {"a lift blends in over its seconds", {Set("Lift", true)}, 3, {0, 0.5f, 0}, 1, 0},
+        {"a lift stays in", {Set("Lift", true)}, 30, {0, 1.0f, 0}, 1, 0},
+        {"a lift blends out the same way", {Set("Lift", true), Wait(0.5f), Set("Lift", false)}, 3, {0, 0.5f, 0}, 1, 0},
+        {"a pop plays from full weight down", {Fire("Pop")}, 6, {0, 0, 0}, 1.5f, 0},
+        {"a hit plays over the state's pose", {Set("Run", true), Fire("Hit")}, 9, {9 * f, 0, 0}, 1, 0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        Do(c.before);
-        animator->SetTrigger("Hit");
-        Engine::Current().Step(kFrame);
-        EXPECT_EQ(sprite->color.r, kRestColor.r);
-        EXPECT_LT(sprite->color.g, kRestColor.g * 0.6f);
-        EXPECT_LT(sprite->color.b, kRestColor.b * 0.6f);
-        EXPECT_GT(body->LocalScale().x, kRestScale.x * 1.1f);
-        EXPECT_LT(body->LocalScale().y, kRestScale.y * 0.9f);
-        // Every frame of the flash starts from the state's own colour, so it never builds up.
-        Frames(0.3f);
-        EXPECT_TRUE(sprite->color == kRestColor);
-        EXPECT_TRUE(body->LocalScale() == kRestScale);
-        animator->SetBool("Run", false);
-        animator->SetBool("Win", false);
-        ExpectAtRest("once the state is left");
+        Do(c.actions);
+        Steps(c.frames);
+        const glm::vec3 offset = body->LocalPosition() - kRestPosition;
+        EXPECT_NEAR(offset.x, c.offset.x, 1e-4f);
+        EXPECT_NEAR(offset.y, c.offset.y, 1e-4f);
+        EXPECT_NEAR(offset.z, c.offset.z, 1e-4f);
+        EXPECT_NEAR(body->LocalScale().y / kRestScale.y, c.stretchY, 1e-4f);
+        EXPECT_NEAR(sprite->rotationDegrees - kRestDegrees, c.degrees, 1e-4f);
     }
 }
 
-TEST_F(AnimatorTest, APopStartsSmallOvershootsAndSettlesExactly) {
-    animator->SetTrigger("Pop");
-    float smallest = 10.0f;
-    float largest = 0.0f;
-    for (int frame = 0; frame < 30; ++frame) {
-        Engine::Current().Step(kFrame);
-        smallest = std::min(smallest, body->LocalScale().y / kRestScale.y);
-        largest = std::max(largest, body->LocalScale().y / kRestScale.y);
-    }
-    EXPECT_LT(smallest, 0.8f);
-    EXPECT_GT(largest, 1.1f);
-    EXPECT_EQ(animator->CurrentState(), "Idle");
-    ExpectAtRest("after the pop");
+TEST_F(AnimatorTest, TheAttackStyleChoosesThePoseAndAnUnknownOneChangesNothing) {
+    EXPECT_FALSE(animator->SetAttackStyle("Spin"));
+    animator->SetTrigger("Att");
+    Steps(6);
+    EXPECT_GT(body->LocalPosition().z, kRestPosition.z) << "still the default";
+
+    SetUp();
+    EXPECT_TRUE(animator->SetAttackStyle("Back"));
+    animator->SetTrigger("Att");
+    Steps(6);
+    EXPECT_NEAR(body->LocalPosition().z - kRestPosition.z, -6 * kFrame, 1e-4f);
 }
 
-TEST_F(AnimatorTest, AHeldUnitRisesOverItsMotionAndComesDownExactly) {
-    animator->SetBool("Lift", true);
-    EXPECT_TRUE(animator->GetBool("Lift"));
-    Frames(0.3f);
-    EXPECT_NEAR(Rise(), 0.16f, 1e-4f);
-    Frames(0.3f);
-    EXPECT_NEAR(Rise(), 0.16f, 1e-4f) << "a held unit stays up";
-
-    // Running bobs on top of the lift instead of dropping the unit to the ground.
-    animator->SetBool("Run", true);
-    float lowest = 1.0f;
-    for (int frame = 0; frame < 40; ++frame) {
-        Engine::Current().Step(kFrame);
-        lowest = std::min(lowest, Rise());
-    }
-    EXPECT_GT(lowest, 0.15f);
-    animator->SetBool("Run", false);
-
-    animator->SetBool("Lift", false);
-    Frames(0.3f);
-    ExpectAtRest("after the drop");
+TEST(AnimatorWithoutPosesTest, KeepsItsStateAndLeavesThePictureAtRest) {
+    SceneObject& unit = Engine::Reset(7).Root().CreateChild("Rex");
+    SceneObject& body = unit.CreateChild("Body");
+    body.AddComponent<SpriteRenderer>();
+    auto& animator = unit.AddComponent<Animator>();
+    animator.SetBool("Run", true);
+    animator.SetBool("Lift", true);
+    animator.SetTrigger("Hit");
+    Engine::Current().Step(0.1f);
+    EXPECT_EQ(animator.CurrentState(), "Run");
+    EXPECT_TRUE(body.LocalPosition() == glm::vec3(0.0f));
+    EXPECT_TRUE(body.LocalScale() == glm::vec3(1.0f));
+    animator.SetBool("Run", false);
+    animator.SetTrigger("Att");
+    EXPECT_EQ(animator.CurrentState(), "Att");
+    Engine::Current().Step(0.1f);
+    EXPECT_EQ(animator.CurrentState(), "Idle") << "an attack without a pose ends on the next step";
 }
 
 class AnimatorTemplateTest : public ::testing::Test {
@@ -344,7 +207,8 @@ protected:
         root_ = std::filesystem::temp_directory_path() / ("rex-animator-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_ / "Prefabs");
         platform::Resources::SetRoot(root_);
-        platform::ComponentRegistry::Register<Animator>();
+        const auto poses = std::make_shared<const PoseSet>(ClockPoses());
+        platform::ComponentRegistry::Register(Animator::kTypeName, [poses] { return std::make_unique<Animator>(poses); });
         platform::ComponentRegistry::Register<SpriteRenderer>();
         platform::Templates::ClearCache();
         Engine::Reset(1);
@@ -361,17 +225,16 @@ protected:
 
 TEST_F(AnimatorTemplateTest, ReadsTheStyleAndTheBodyPath) {
     Write("Prefabs/Soldier", R"({"name": "Soldier",
-        "components": [{"type": "Animator", "attackStyle": "Recoil", "body": "Art/Picture"}],
+        "components": [{"type": "Animator", "attackStyle": "Back", "body": "Art/Picture"}],
         "children": [{"name": "Art", "children": [{"name": "Picture", "components": [{"type": "SpriteRenderer"}]}]}]})");
     SceneObject* soldier = platform::Templates::Instantiate("Prefabs/Soldier", Engine::Current().Root());
     ASSERT_NE(soldier, nullptr);
     auto* animator = soldier->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
-    EXPECT_EQ(animator->attackStyle, Animator::AttackStyle::Recoil);
 
-    animator->SetBool("Win", true);
+    animator->SetTrigger("Att");
     Engine::Current().Step(0.15f);
-    EXPECT_GT(soldier->Find("Art/Picture")->LocalPosition().y, 0.05f);
+    EXPECT_FLOAT_EQ(soldier->Find("Art/Picture")->LocalPosition().z, -0.15f) << "the style named, on the body named";
 }
 
 TEST_F(AnimatorTemplateTest, BadFieldsNameTheFileAndTheField) {
@@ -381,7 +244,7 @@ TEST_F(AnimatorTemplateTest, BadFieldsNameTheFileAndTheField) {
     };
     const Case cases[] = {
         {R"({"type": "Animator", "attackStyle": "Spin"})",
-         "Prefabs/Rex: Rex.Animator.attackStyle: unknown attack style \"Spin\" (Lunge or Recoil)"},
+         "Prefabs/Rex: Rex.Animator.attackStyle: unknown attack style \"Spin\" (Forward or Back)"},
         {R"({"type": "Animator", "body": 3})", "Prefabs/Rex: Rex.Animator.body"},
     };
     for (const Case& c : cases) {
@@ -404,7 +267,7 @@ TEST_F(AnimatorTemplateTest, WithoutABodyItWarnsAndStillKeepsItsState) {
     EXPECT_TRUE(Log::Contains("Animator on \"Rex\": no body \"Body\" with a SpriteRenderer"));
     auto* animator = rex->GetComponent<Animator>();
     animator->SetTrigger("Att");
-    Engine::Current().Step(kFrame);
+    Engine::Current().Step(1.0f / 60.0f);
     EXPECT_EQ(animator->CurrentState(), "Att");
     Engine::Current().Step(0.5f);
     EXPECT_EQ(animator->CurrentState(), "Idle");
