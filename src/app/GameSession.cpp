@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "ads/HouseAd.h"
 #include "app/ComponentTypes.h"
 #include "audio/VibrateController.h"
 #include "board/VellSceneManager.h"
@@ -41,7 +42,7 @@ GameSession::GameSession(const LaunchOptions& options) {
     // Every launch starts with vibration on; the switch is not saved.
     VibrateController::ResetInstance();
 
-    ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay);
+    ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay, HouseAd());
     // Headless runs decide how each ad ends through their script; nobody presses its close button.
     ads_->SetFill(!options.Headless());
     ads_->SetEndsByItself(options.Headless());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/Log.h"
 #include "platform/scene/MainThreadQueue.h"
@@ -12,20 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr FRect kBannerStrip{0.0f, 1180.0f, 720.0f, 100.0f};
-constexpr FRect kBannerPicture{110.0f, 1185.0f, 500.0f, 90.0f};
-constexpr FRect kAdCard{60.0f, 200.0f, 600.0f, 800.0f};
-constexpr FRect kCountdown{60.0f, 1030.0f, 600.0f, 70.0f};
-constexpr FRect kCountdownPill{180.0f, 1033.0f, 360.0f, 64.0f};
-constexpr FRect kCloseButton{620.0f, 40.0f, 64.0f, 64.0f};
-// The art carries no lettering (the rasteriser draws no SVG text), so the words are drawn here.
-constexpr FRect kCardTitle{60.0f, 240.0f, 600.0f, 90.0f};
-constexpr FRect kCardSlogan{60.0f, 330.0f, 600.0f, 50.0f};
-constexpr FRect kCardButton{210.0f, 860.0f, 300.0f, 90.0f};
-constexpr FRect kBannerTitle{190.0f, 1195.0f, 340.0f, 40.0f};
-constexpr FRect kBannerSlogan{190.0f, 1235.0f, 340.0f, 30.0f};
-constexpr FRect kBannerButton{530.0f, 1211.0f, 66.0f, 38.0f};
-constexpr Color kCover{16, 18, 28, 240};
 constexpr Color kDebuggerCover{0, 0, 0, 225};
 
 bool Inside(const FRect& rect, glm::vec2 point) {
@@ -39,10 +26,10 @@ const char* StateName(int state) {
     return kNames[state];
 }
 
-void DrawPicture(Renderer& renderer, SpriteCache& sprites, std::string_view resourcePath, const FRect& where) {
-    const auto w = static_cast<int>(where.w);
-    const auto h = static_cast<int>(where.h);
-    renderer.DrawTexture(sprites.Get(resourcePath, w, h), where, Color::White());
+void DrawPicture(Renderer& renderer, SpriteCache& sprites, const HouseAdContent::Picture& picture) {
+    const auto w = static_cast<int>(picture.where.w);
+    const auto h = static_cast<int>(picture.where.h);
+    renderer.DrawTexture(sprites.Get(picture.resourcePath, w, h), picture.where, Color::White());
 }
 
 TextStyle Style(float size, TextAlign align) {
@@ -53,9 +40,14 @@ TextStyle Style(float size, TextAlign align) {
     return style;
 }
 
+void DrawWords(Renderer& renderer, TextRenderer& texts, const std::vector<HouseAdContent::Words>& words) {
+    for (const auto& [text, box, fontSize] : words) renderer.DrawText(texts, text, box, Style(fontSize, TextAlign::Center));
+}
+
 }  // namespace
 
-HouseAdService::HouseAdService(float fillDelaySeconds) : fillDelay_(fillDelaySeconds) {}
+HouseAdService::HouseAdService(float fillDelaySeconds, HouseAdContent content)
+    : fillDelay_(fillDelaySeconds), content_(std::move(content)) {}
 
 void HouseAdService::SetSdkKey(const std::string& key) {
     hasSdkKey_ = !key.empty();
@@ -248,34 +240,31 @@ void HouseAdService::Press(glm::vec2 canvasPoint) {
         debuggerShown_ = false;
         return;
     }
-    if (showing_ && Inside(kCloseButton, canvasPoint)) EndShowing(showing_->secondsLeft <= 0.0f);
+    if (showing_ && Inside(content_.closeButton.where, canvasPoint)) EndShowing(showing_->secondsLeft <= 0.0f);
 }
 
 void HouseAdService::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const {
     if (IsBannerShown()) {
-        renderer.FillRect(kBannerStrip, banner_->background);
-        DrawPicture(renderer, sprites, "Ads/HouseBanner", kBannerPicture);
-        renderer.DrawText(texts, "Rex & Rifles", kBannerTitle, Style(28.0f, TextAlign::Center));
-        renderer.DrawText(texts, "Merge your army and win", kBannerSlogan, Style(18.0f, TextAlign::Center));
-        renderer.DrawText(texts, "PLAY", kBannerButton, Style(18.0f, TextAlign::Center));
+        renderer.FillRect(content_.bannerStrip, banner_->background);
+        DrawPicture(renderer, sprites, content_.bannerPicture);
+        DrawWords(renderer, texts, content_.bannerWords);
     }
     if (showing_) DrawShowing(renderer, sprites, texts);
     if (debuggerShown_) DrawDebugger(renderer, texts);
 }
 
 void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const {
-    renderer.FillRect(FRect{0.0f, 0.0f, Renderer::kCanvasWidth, Renderer::kCanvasHeight}, kCover);
-    DrawPicture(renderer, sprites, "Ads/HouseAdCard", kAdCard);
-    renderer.DrawText(texts, "Rex & Rifles", kCardTitle, Style(64.0f, TextAlign::Center));
-    renderer.DrawText(texts, "Merge. Battle. Win.", kCardSlogan, Style(32.0f, TextAlign::Center));
-    renderer.DrawText(texts, "PLAY NOW", kCardButton, Style(40.0f, TextAlign::Center));
+    renderer.FillRect(FRect{0.0f, 0.0f, Renderer::kCanvasWidth, Renderer::kCanvasHeight}, content_.cover);
+    DrawPicture(renderer, sprites, content_.card);
+    DrawWords(renderer, texts, content_.cardWords);
+    const bool rewarded = showing_->format->rewarded;
     const int secondsLeft = static_cast<int>(std::ceil(showing_->secondsLeft));
-    const std::string countdown = secondsLeft > 0 ? (showing_->format->rewarded ? "Reward in " : "Ends in ") +
-                                                        std::to_string(secondsLeft)
-                                                  : std::string(showing_->format->rewarded ? "Reward earned" : "");
-    if (!countdown.empty()) DrawPicture(renderer, sprites, "Ads/HouseAdPill", kCountdownPill);
-    renderer.DrawText(texts, countdown, kCountdown, Style(40.0f, TextAlign::Center));
-    DrawPicture(renderer, sprites, "Ads/HouseAdClose", kCloseButton);
+    const std::string countdown =
+        secondsLeft > 0 ? (rewarded ? content_.rewardedCountdown : content_.interstitialCountdown) + std::to_string(secondsLeft)
+                        : (rewarded ? content_.rewardEarned : std::string());
+    if (!countdown.empty()) DrawPicture(renderer, sprites, content_.countdownPill);
+    renderer.DrawText(texts, countdown, content_.countdownBox, Style(content_.countdownFontSize, TextAlign::Center));
+    DrawPicture(renderer, sprites, content_.closeButton);
 }
 
 void HouseAdService::DrawDebugger(Renderer& renderer, TextRenderer& texts) const {

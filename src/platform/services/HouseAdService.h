@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/services/AdMediation.h"
+#include "platform/services/HouseAdContent.h"
 #include "platform/render/Color.h"
 
 namespace platform {
@@ -27,7 +28,8 @@ public:
     static constexpr float kRewardedSeconds = 5.0f;
     static constexpr float kInterstitialSeconds = 3.0f;
 
-    explicit HouseAdService(float fillDelaySeconds);
+    // Shows `content` as its banner and its full-screen ads.
+    HouseAdService(float fillDelaySeconds, HouseAdContent content);
     ~HouseAdService() override = default;
 
     // Whether loads that complete from now on fill.
@@ -105,6 +107,7 @@ private:
     void DrawDebugger(Renderer& renderer, TextRenderer& texts) const;
 
     float fillDelay_;
+    HouseAdContent content_;
     bool fills_ = true;
     bool endsByItself_ = true;
     Outcome nextOutcome_ = Outcome::Watch;

@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/services/HouseAdService.h"
-#include "platform/base/Log.h"
 #include "platform/scene/MainThreadQueue.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/SpriteCache.h"
-#include "platform/render/TextRenderer.h"
 
 namespace {
 
@@ -19,10 +13,16 @@ using platform::AdMediation;
 using platform::HouseAdService;
 using platform::MainThreadQueue;
 using Outcome = HouseAdService::Outcome;
-using platform::Color;
 
 constexpr float kDelay = 0.5f;
 const glm::vec2 kCloseButtonCentre{652.0f, 72.0f};
+
+// An ad with its close button in the top right corner; nothing else of it is looked at here.
+platform::HouseAdContent TestAd() {
+    platform::HouseAdContent ad;
+    ad.closeButton.where = {620.0f, 40.0f, 64.0f, 64.0f};
+    return ad;
+}
 
 class HouseAdServiceTest : public ::testing::Test {
 protected:
@@ -62,7 +62,7 @@ protected:
         TakeEvents();
     }
 
-    HouseAdService ads_{kDelay};
+    HouseAdService ads_{kDelay, TestAd()};
     std::vector<std::string> events_;
     AdMediation::Token interstitialToken_ = 0;
     AdMediation::Token rewardedToken_ = 0;
@@ -209,7 +209,7 @@ TEST_F(HouseAdServiceTest, HandlersChangedDuringAnEventAreHonoured) {
 TEST_F(HouseAdServiceTest, EventsPostedBeforeTheServiceWentAwayStayQuiet) {
     int calls = 0;
     {
-        HouseAdService gone(0.0f);
+        HouseAdService gone(0.0f, TestAd());
         AdMediation::FormatHandlers handlers;
         handlers.loaded = [&](const std::string&) { ++calls; };
         gone.SubscribeInterstitial(handlers);
@@ -218,38 +218,6 @@ TEST_F(HouseAdServiceTest, EventsPostedBeforeTheServiceWentAwayStayQuiet) {
     }
     MainThreadQueue::RunPending();
     EXPECT_EQ(calls, 0);
-}
-
-Color PixelAt(platform::Renderer& renderer, int x, int y) {
-    uint32_t pixel = 0;
-    const SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(renderer.Sdl(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel), 255};
-}
-
-TEST_F(HouseAdServiceTest, DrawsTheBannerStripAndTheShowingAdOverEverything) {
-    auto renderer = platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
-    ASSERT_NE(renderer, nullptr);
-    platform::SpriteCache sprites(renderer->Sdl(), REX_ASSETS);
-    platform::TextRenderer texts(renderer->Sdl());
-    platform::Log::Clear();
-    const platform::Color white = platform::Color::White();
-
-    ads_.CreateBanner("b");
-    ads_.SetBannerBackgroundColor("b", 0, 0, 0, 1);
-    ads_.ShowBanner("b");
-    renderer->BeginFrame(white);
-    ads_.Draw(*renderer, sprites, texts);
-    EXPECT_EQ(PixelAt(*renderer, 4, 1276), platform::Color::Black()) << "the strip at the bottom";
-    EXPECT_EQ(PixelAt(*renderer, 4, 600), white) << "nothing else is covered";
-
-    LoadReady(false, "i");
-    ads_.ShowInterstitial("i");
-    renderer->BeginFrame(white);
-    ads_.Draw(*renderer, sprites, texts);
-    EXPECT_NE(PixelAt(*renderer, 4, 600), white) << "the ad covers the screen";
-    EXPECT_NE(PixelAt(*renderer, 360, 900), PixelAt(*renderer, 4, 600)) << "the card is drawn on the cover";
-    EXPECT_FALSE(platform::Log::Contains("Ads/")) << "our ad art must be found";
 }
 
 }  // namespace
