@@ -24,5 +24,6 @@ platform::HouseAdContent HouseAd() {
     ad.rewardedCountdown = "Reward in ";
     ad.interstitialCountdown = "Ends in ";
     ad.rewardEarned = "Reward earned";
+    ad.reward = {"coins", 1};
     return ad;
 }

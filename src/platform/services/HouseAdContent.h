@@ -4,11 +4,12 @@
 
 #include "platform/render/Color.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/AdMediation.h"
 
 namespace platform {
 
 // What a house ad shows, handed in by the game: its pictures by resource path and its words,
-// each where it goes on the canvas.
+// each where it goes on the canvas; and what a rewarded one grants.
 struct HouseAdContent {
     struct Picture {
         std::string resourcePath;
@@ -39,6 +40,7 @@ struct HouseAdContent {
     std::string rewardedCountdown;
     std::string interstitialCountdown;
     std::string rewardEarned;
+    AdMediation::Reward reward;
 };
 
 }  // namespace platform

@@ -207,8 +207,8 @@ void HouseAdService::EndShowing(bool earned) {
     showing_.reset();
     if (format.units[adUnitId] == UnitState::Showing) format.units[adUnitId] = UnitState::Idle;
     if (earned && format.rewarded) {
-        Deliver(format, [adUnitId](const FormatHandlers& handlers) {
-            if (handlers.rewardReceived) handlers.rewardReceived(adUnitId, Reward{"coins", 1});
+        Deliver(format, [adUnitId, reward = content_.reward](const FormatHandlers& handlers) {
+            if (handlers.rewardReceived) handlers.rewardReceived(adUnitId, reward);
         });
     }
     Deliver(format, [adUnitId](const FormatHandlers& handlers) {

@@ -17,10 +17,12 @@ using Outcome = HouseAdService::Outcome;
 constexpr float kDelay = 0.5f;
 const glm::vec2 kCloseButtonCentre{652.0f, 72.0f};
 
-// An ad with its close button in the top right corner; nothing else of it is looked at here.
+// An ad with its close button in the top right corner and a reward of its own; nothing else
+// of it is looked at here.
 platform::HouseAdContent TestAd() {
     platform::HouseAdContent ad;
     ad.closeButton.where = {620.0f, 40.0f, 64.0f, 64.0f};
+    ad.reward = {"gems", 3};
     return ad;
 }
 
@@ -42,8 +44,9 @@ protected:
             events_.push_back(format + " failedToDisplay " + id);
         };
         handlers.hidden = [this, format](const std::string& id) { events_.push_back(format + " hidden " + id); };
-        handlers.rewardReceived = [this, format](const std::string& id, const AdMediation::Reward&) {
+        handlers.rewardReceived = [this, format](const std::string& id, const AdMediation::Reward& reward) {
             events_.push_back(format + " reward " + id);
+            reward_ = reward;
         };
         return handlers;
     }
@@ -64,6 +67,7 @@ protected:
 
     HouseAdService ads_{kDelay, TestAd()};
     std::vector<std::string> events_;
+    AdMediation::Reward reward_;
     AdMediation::Token interstitialToken_ = 0;
     AdMediation::Token rewardedToken_ = 0;
 };
@@ -146,6 +150,15 @@ TEST_F(HouseAdServiceTest, TheOutcomeHoldsForOneAdOnly) {
     ads_.ShowRewardedAd("ad");
     Frame(HouseAdService::kRewardedSeconds);
     EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"rewarded reward ad", "rewarded hidden ad"}));
+}
+
+TEST_F(HouseAdServiceTest, AWatchedRewardedAdGrantsTheRewardItsContentNames) {
+    LoadReady(true, "ad");
+    ads_.ShowRewardedAd("ad");
+    Frame(HouseAdService::kRewardedSeconds);
+    ASSERT_EQ(TakeEvents(), (std::vector<std::string>{"rewarded reward ad", "rewarded hidden ad"}));
+    EXPECT_EQ(reward_.label, "gems");
+    EXPECT_EQ(reward_.amount, 3);
 }
 
 TEST_F(HouseAdServiceTest, ShowingAnAdThatIsNotReadyFailsToDisplay) {
