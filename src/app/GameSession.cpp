@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::string_view kStartScene = "Prefabs/Scene/Start";
+// REXRIFLES_SDK_KEY and the other settings' variables.
+constexpr std::string_view kEnvironmentPrefix = "REXRIFLES_";
 
 SaveNoticeUI* Notices() { return GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top); }
 
@@ -29,7 +31,7 @@ GameSession::GameSession(const LaunchOptions& options) {
     platform::Resources::SetRoot(options.assetsDir);
     if (!options.language.empty()) platform::SystemInfo::SetLanguageOverride(options.language);
     RegisterComponentTypes();
-    platform::Settings::SetActive(platform::Settings::Load(options.dataDir));
+    platform::Settings::SetActive(platform::Settings::Load(options.dataDir, kEnvironmentPrefix));
     const platform::Settings& settings = platform::Settings::Active();
     store_ = std::make_unique<platform::KeyValueStore>(options.dataDir / "save.db");
     GamTools::BindStore(store_.get());

@@ -29,8 +29,8 @@ void ReadFile(const std::filesystem::path& file, Settings& settings) {
     RequireDelay(settings.adFillDelay, source, "adFillDelay");
 }
 
-const char* Environment(const char* name) {
-    const char* value = std::getenv(name);
+const char* Environment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
@@ -43,12 +43,11 @@ float ParseDelay(const char* text, std::string_view variable) {
     return seconds;
 }
 
-void ReadEnvironment(Settings& settings) {
-    if (const char* key = Environment("REXRIFLES_SDK_KEY")) settings.sdkKey = key;
-    if (const char* url = Environment("REXRIFLES_REMOTE_CONFIG_URL")) settings.remoteConfigUrl = url;
-    if (const char* delay = Environment("REXRIFLES_AD_FILL_DELAY")) {
-        settings.adFillDelay = ParseDelay(delay, "REXRIFLES_AD_FILL_DELAY");
-    }
+void ReadEnvironment(std::string_view prefix, Settings& settings) {
+    const std::string delayVariable = std::string(prefix) + "AD_FILL_DELAY";
+    if (const char* key = Environment(std::string(prefix) + "SDK_KEY")) settings.sdkKey = key;
+    if (const char* url = Environment(std::string(prefix) + "REMOTE_CONFIG_URL")) settings.remoteConfigUrl = url;
+    if (const char* delay = Environment(delayVariable)) settings.adFillDelay = ParseDelay(delay, delayVariable);
 }
 
 Settings& ActiveSettings() {
@@ -62,10 +61,10 @@ const Settings& Settings::Active() { return ActiveSettings(); }
 
 void Settings::SetActive(Settings settings) { ActiveSettings() = std::move(settings); }
 
-Settings Settings::Load(const std::filesystem::path& dataDir) {
+Settings Settings::Load(const std::filesystem::path& dataDir, std::string_view environmentPrefix) {
     Settings settings;
     ReadFile(dataDir / "settings.json", settings);
-    ReadEnvironment(settings);
+    ReadEnvironment(environmentPrefix, settings);
     return settings;
 }
 

@@ -14,7 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Settings;
 
-constexpr const char* kVariables[] = {"REXRIFLES_SDK_KEY", "REXRIFLES_REMOTE_CONFIG_URL", "REXRIFLES_AD_FILL_DELAY"};
+constexpr const char* kPrefix = "REXRIFLES_";
+constexpr const char* kVariables[] = {"REXRIFLES_SDK_KEY", "REXRIFLES_REMOTE_CONFIG_URL", "REXRIFLES_AD_FILL_DELAY",
+                                      "OTHER_SDK_KEY", "OTHER_AD_FILL_DELAY"};
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -34,7 +36,7 @@ protected:
     // The message of the DataError that loading throws, or "" when it loads.
     std::string LoadError() const {
         try {
-            Settings::Load(dir_);
+            Settings::Load(dir_, kPrefix);
         } catch (const platform::DataError& error) {
             return error.what();
         }
@@ -45,13 +47,13 @@ protected:
 };
 
 TEST_F(SettingsTest, DefaultsThenTheFileThenTheEnvironment) {
-    const Settings none = Settings::Load(dir_);
+    const Settings none = Settings::Load(dir_, kPrefix);
     EXPECT_EQ(none.sdkKey, "");
     EXPECT_EQ(none.remoteConfigUrl, "");
     EXPECT_FLOAT_EQ(none.adFillDelay, 0.5f);
 
     WriteFile(R"({"sdkKey":"file-key","remoteConfigUrl":"http://127.0.0.1:9/c","adFillDelay":0})");
-    const Settings file = Settings::Load(dir_);
+    const Settings file = Settings::Load(dir_, kPrefix);
     EXPECT_EQ(file.sdkKey, "file-key");
     EXPECT_EQ(file.remoteConfigUrl, "http://127.0.0.1:9/c");
     EXPECT_FLOAT_EQ(file.adFillDelay, 0.0f);
@@ -59,10 +61,25 @@ TEST_F(SettingsTest, DefaultsThenTheFileThenTheEnvironment) {
     ::setenv("REXRIFLES_SDK_KEY", "env-key", 1);
     ::setenv("REXRIFLES_AD_FILL_DELAY", "2.5", 1);
     ::setenv("REXRIFLES_REMOTE_CONFIG_URL", "", 1);  // empty: the file's value stands
-    const Settings env = Settings::Load(dir_);
+    const Settings env = Settings::Load(dir_, kPrefix);
     EXPECT_EQ(env.sdkKey, "env-key");
     EXPECT_EQ(env.remoteConfigUrl, "http://127.0.0.1:9/c");
     EXPECT_FLOAT_EQ(env.adFillDelay, 2.5f);
+}
+
+TEST_F(SettingsTest, TheVariablesAreTheOnesUnderTheGamesPrefix) {
+    ::setenv("OTHER_SDK_KEY", "other-key", 1);
+    ::setenv("OTHER_AD_FILL_DELAY", "1", 1);
+    EXPECT_EQ(Settings::Load(dir_, "OTHER_").sdkKey, "other-key");
+    EXPECT_FLOAT_EQ(Settings::Load(dir_, "OTHER_").adFillDelay, 1.0f);
+    EXPECT_EQ(Settings::Load(dir_, kPrefix).sdkKey, "") << "another game's variables are not ours";
+    ::setenv("OTHER_AD_FILL_DELAY", "soon", 1);
+    try {
+        Settings::Load(dir_, "OTHER_");
+        ADD_FAILURE() << "a malformed delay was read";
+    } catch (const platform::DataError& error) {
+        EXPECT_NE(std::string(error.what()).find("OTHER_AD_FILL_DELAY"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(SettingsTest, MalformedValuesNameTheirSourceAndField) {
