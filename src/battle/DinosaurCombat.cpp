@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "battle/SideLayers.h"
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
@@ -108,7 +109,7 @@ void DinosaurCombat::Die() {
 }
 
 void DinosaurCombat::Hits() {
-    const int ownSide = MainStandby->IsPlayer() ? platform::Layers::Item : platform::Layers::AIItem;
+    const int ownSide = MainStandby->IsPlayer() ? SideLayers::Item : SideLayers::AIItem;
     const int layerMask = platform::Layers::Mask(ownSide);
     const glm::vec3 origin = Object().Position();
     const glm::vec3 toAim = Flat(aimItemStandby->Object().Position() - origin);

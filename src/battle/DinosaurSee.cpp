@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/physics/Physics.h"
+#include "battle/SideLayers.h"
 #include "platform/scene/SceneObject.h"
 
 void DinosaurSee::Init(std::function<void()> enter, std::function<void()> exit) {
@@ -11,7 +11,7 @@ void DinosaurSee::Init(std::function<void()> enter, std::function<void()> exit) 
     Object().SetActive(false);
 }
 
-void DinosaurSee::SetLayer(std::string_view lay) { Object().SetLayer(platform::Layers::FromName(lay)); }
+void DinosaurSee::SetLayer(std::string_view lay) { Object().SetLayer(SideLayers::FromName(lay)); }
 
 void DinosaurSee::Show() { Object().SetActive(true); }
 

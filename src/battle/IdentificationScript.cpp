@@ -1,7 +1,7 @@
 #include "battle/IdentificationScript.h"
 
+#include "battle/SideLayers.h"
 #include "board/ItemStandby.h"
-#include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 
 void IdentificationScript::Init(ItemStandby& standby) {
@@ -10,7 +10,7 @@ void IdentificationScript::Init(ItemStandby& standby) {
 }
 
 void IdentificationScript::Show() {
-    Object().SetLayer(platform::Layers::FromName(itemStandby->IsPlayer() ? "Item" : "AIItem"));
+    Object().SetLayer(itemStandby->IsPlayer() ? SideLayers::Item : SideLayers::AIItem);
     Object().SetActive(true);
 }
 

@@ -8,6 +8,7 @@
 #include "battle/EarnUI.h"
 #include "battle/FlowFixture.h"
 #include "battle/IdentificationScript.h"
+#include "battle/SideLayers.h"
 #include "board/ItemStandby.h"
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
@@ -101,8 +102,8 @@ TEST_F(CombatBaseTest, ShowEntersTheBattleWithFullHitPointsInTheColoursAndOnTheL
         platform::Color bar;
         int layer;
     } cases[] = {
-        {true, {45, 212, 92, 255}, platform::Layers::Item},
-        {false, {255, 0, 0, 255}, platform::Layers::AIItem},
+        {true, {45, 212, 92, 255}, SideLayers::Item},
+        {false, {255, 0, 0, 255}, SideLayers::AIItem},
     };
     for (const auto& c : cases) {
         ItemStandby& unit = Fighter("B", c.player, {0, 0, 0});

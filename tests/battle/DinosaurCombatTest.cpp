@@ -9,6 +9,7 @@
 #include "battle/CombatKindsFixture.h"
 #include "battle/DinosaurCombat.h"
 #include "battle/DinosaurSee.h"
+#include "battle/SideLayers.h"
 #include "board/ItemStandby.h"
 #include "board/VellSceneManager.h"
 #include "platform/scene/Animator.h"
@@ -118,7 +119,7 @@ TEST_F(DinosaurCombatTest, SteersAroundAnOwnSideUnitTowardTheSideGivenByTheBoard
         StartBoard();
         ItemStandby& walker = Spawn("X", true, {c.x, 0.0f, 0.0f});
         ItemStandby& target = Spawn("Y", false, {c.x, 0.0f, 2.0f});
-        Obstacle({c.x, 0.0f, 0.3f}, 0.1f, platform::Layers::Item);
+        Obstacle({c.x, 0.0f, 0.3f}, 0.1f, SideLayers::Item);
         Dino(walker).SetAttAim(target);
 
         Dino(walker).Hits();
@@ -132,7 +133,7 @@ TEST_F(DinosaurCombatTest, ABlockedUnitLogsAndKeepsItsForwardWithinTheRayBudget)
     ItemStandby& target = Spawn("Y", false, {0.0f, 0.0f, 2.0f});
     for (int k = 0; k < 12; ++k) {
         const float angle = glm::radians(15.0f + 30.0f * static_cast<float>(k));
-        Obstacle({0.35f * std::sin(angle), 0.0f, 0.35f * std::cos(angle)}, 0.2f, platform::Layers::Item);
+        Obstacle({0.35f * std::sin(angle), 0.0f, 0.35f * std::cos(angle)}, 0.2f, SideLayers::Item);
     }
     walker.Object().SetEulerAngles({0.0f, 70.0f, 0.0f});
     const glm::vec3 forward = walker.Object().Forward();
@@ -173,7 +174,7 @@ TEST_F(DinosaurCombatTest, TurnsAwayFromASideNeighbourOrTowardTheNearerOfTwo) {
         StartBoard();
         ItemStandby& walker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
         if (c.leftDistance) Obstacle({-*c.leftDistance, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
-        if (c.rightDistance) Obstacle({*c.rightDistance, 0.0f, 0.0f}, 0.05f, platform::Layers::AIItem);
+        if (c.rightDistance) Obstacle({*c.rightDistance, 0.0f, 0.0f}, 0.05f, SideLayers::AIItem);
         DinosaurCombat& dino = Dino(walker);
         dino.separationTime = 0.25f;
 
@@ -270,7 +271,7 @@ TEST_F(DinosaurCombatTest, KeepsItsSensorHiddenAndSilentUnlessShown) {
     EXPECT_EQ(exited, 1);
 
     sensor.SetLayer("AIItem");
-    EXPECT_EQ(sensorObject.Layer(), platform::Layers::AIItem);
+    EXPECT_EQ(sensorObject.Layer(), SideLayers::AIItem);
     sensor.Show();
     EXPECT_TRUE(sensorObject.ActiveSelf());
     sensor.End();

@@ -8,11 +8,9 @@
 namespace platform::Layers {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, int>, 4> kNamedLayers{{
+constexpr std::array<std::pair<std::string_view, int>, 2> kNamedLayers{{
     {"Default", Default},
     {"IgnoreRaycast", IgnoreRaycast},
-    {"Item", Item},
-    {"AIItem", AIItem},
 }};
 
 }  // namespace

@@ -3,18 +3,16 @@
 
 namespace platform {
 
-// Layers by number, as the templates use them.
+// Layers by number, as the templates use them; the game numbers and names its own.
 namespace Layers {
 constexpr int Default = 0;
-constexpr int Item = 11;
-constexpr int AIItem = 13;
 constexpr int Mask(int layer) { return 1 << layer; }
 // Press areas live here: the pointer finds them, rays that name no layer pass through them.
 constexpr int IgnoreRaycast = 2;
 // What a ray hits when no layer is named: every layer but IgnoreRaycast.
 constexpr int DefaultRaycastLayers = ~Mask(IgnoreRaycast);
 constexpr int AllLayers = ~0;
-// The layer of that name ("Default", "IgnoreRaycast", "Item", "AIItem"); an unknown name logs and gives Default.
+// The layer of that name ("Default", "IgnoreRaycast"); an unknown name logs and gives Default.
 int FromName(std::string_view name);
 }  // namespace Layers
 

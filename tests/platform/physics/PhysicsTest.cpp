@@ -20,6 +20,10 @@ namespace Layers = platform::Layers;
 
 namespace {
 
+// Two layers of the game's own, as a battle puts each side's markers on one.
+constexpr int kMarkers = 11;
+constexpr int kOtherMarkers = 13;
+
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override { root_ = &platform::Engine::Reset(1).Root(); }
@@ -111,18 +115,18 @@ TEST_F(PhysicsTest, BoxIsTurnedAndScaledWithItsObject) {
 }
 
 TEST_F(PhysicsTest, LayerMasksPickWhatARaySees) {
-    Sphere("Marker", {0, 0, 3}, 0.5f, Layers::Item);
+    Sphere("Marker", {0, 0, 3}, 0.5f, kMarkers);
     Sphere("Plane", {0, 0, 6}, 0.5f, Layers::Default);
     Sphere("PressArea", {0, 0, 1}, 0.5f, Layers::IgnoreRaycast);
     struct {
         int mask;
         const char* hit;
     } const cases[] = {
-        {Layers::Mask(Layers::Item), "Marker"},
-        {Layers::Mask(Layers::AIItem), ""},
+        {Layers::Mask(kMarkers), "Marker"},
+        {Layers::Mask(kOtherMarkers), ""},
         {Layers::DefaultRaycastLayers, "Marker"},
         {Layers::Mask(Layers::Default), "Plane"},
-        {Layers::Mask(Layers::Item) | Layers::Mask(Layers::Default), "Marker"},
+        {Layers::Mask(kMarkers) | Layers::Mask(Layers::Default), "Marker"},
         {Layers::AllLayers, "PressArea"},
         {0, ""},
     };
@@ -197,8 +201,8 @@ TEST_F(PhysicsTest, ShapesFollowTheirObjectsParentAndFieldsFromRayToRay) {
 }
 
 TEST_F(PhysicsTest, CollidersNearSeesEverySwitchBetweenQueries) {
-    SphereCollider& sphere = Sphere("Ball", {0, 0, 1}, 0.5f, Layers::Item);
-    const auto count = [] { return Physics::CollidersNear({0, 0, 0}, 2.0f, Layers::Mask(Layers::Item)).size(); };
+    SphereCollider& sphere = Sphere("Ball", {0, 0, 1}, 0.5f, kMarkers);
+    const auto count = [] { return Physics::CollidersNear({0, 0, 0}, 2.0f, Layers::Mask(kMarkers)).size(); };
     ASSERT_EQ(count(), 1u);
     sphere.SetEnabled(false);
     EXPECT_EQ(count(), 0u) << "disabled";
@@ -206,9 +210,9 @@ TEST_F(PhysicsTest, CollidersNearSeesEverySwitchBetweenQueries) {
     sphere.Object().SetActive(false);
     EXPECT_EQ(count(), 0u) << "its object switched off";
     sphere.Object().SetActive(true);
-    sphere.Object().SetLayer(Layers::AIItem);
+    sphere.Object().SetLayer(kOtherMarkers);
     EXPECT_EQ(count(), 0u) << "moved to another layer";
-    sphere.Object().SetLayer(Layers::Item);
-    Sphere("Second", {0, 0, -1}, 0.5f, Layers::Item);
+    sphere.Object().SetLayer(kMarkers);
+    Sphere("Second", {0, 0, -1}, 0.5f, kMarkers);
     EXPECT_EQ(count(), 2u) << "a collider made since";
 }

@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "battle/SideLayers.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+TEST(SideLayersTest, TheSidesNamesGiveTheirLayersAndOtherNamesAreTheEnginesToRead) {
+    EXPECT_EQ(SideLayers::FromName("Item"), 11);
+    EXPECT_EQ(SideLayers::FromName("AIItem"), 13);
+    EXPECT_EQ(SideLayers::FromName("IgnoreRaycast"), 2);
+    platform::Log::SetEcho(false);
+    platform::Log::Clear();
+    EXPECT_EQ(SideLayers::FromName("item"), 0);
+    EXPECT_TRUE(platform::Log::Contains("unknown layer name \"item\""));
+    platform::Log::SetEcho(true);
+}
+
+}  // namespace
