@@ -11,7 +11,7 @@ namespace platform {
 
 // A shape that rays and the pointer can hit; its layer is its object's layer. Enabled
 // colliders on objects active in the hierarchy take part. A ray that starts inside a shape
-// does not hit it, so a unit's rays never see the unit's own colliders.
+// does not hit it, so an object's rays never see its own colliders.
 // A sphere in world space.
 struct Bounds {
     glm::vec3 center;

@@ -74,7 +74,8 @@ struct TakingList {
     std::vector<Collider*> colliders;
 };
 
-// A battle asks with three masks (each side's layer, and every layer but IgnoreRaycast).
+// Only a few masks are asked with in a frame (a layer or two of the game's, and every layer but
+// IgnoreRaycast), so a few lists serve them.
 std::array<TakingList, 4>& TakingLists() {
     static std::array<TakingList, 4> lists;
     return lists;

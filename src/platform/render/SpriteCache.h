@@ -12,7 +12,7 @@ struct SDL_Texture;
 
 namespace platform {
 
-// Pictures by resource path ("ItemImage/Rex0" is <assets>/ItemImage/Rex0.svg, or .png),
+// Pictures by resource path ("Art/Tree" is <assets>/Art/Tree.svg, or .png),
 // rasterised once per size bucket so that resizing animations reuse a few textures.
 class SpriteCache {
 public:

@@ -20,10 +20,10 @@ public:
     float height = 0.5f;
     Color color;
     // The point of the picture that sits on the object's position, as a fraction, y down:
-    // (0.5, 1) is the bottom centre (a unit's feet).
+    // (0.5, 1) is the bottom centre (where a figure stands).
     glm::vec2 pivot{0.5f, 1.0f};
     bool flat = false;
-    // Moves the picture this far toward the camera when sorting, so that a unit's parts keep
+    // Moves the picture this far toward the camera when sorting, so that a figure's parts keep
     // their order (a shadow behind the body, a bar in front).
     float sortingOffset = 0.0f;
     // Turn of the picture in its own plane, degrees clockwise (animations set it).

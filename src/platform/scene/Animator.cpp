@@ -102,7 +102,7 @@ void Animator::Update() {
             stateSeconds_ = std::min(stateSeconds_, poses_->die.seconds);
             break;
         case State::Idle:
-            // A unit at rest costs nothing until something plays over it.
+            // A picture at rest costs nothing until something plays over it.
             if (!accents) return;
             break;
     }
@@ -152,7 +152,7 @@ void Animator::SetTrigger(std::string_view name) {
         Warn("trigger", name);
         return;
     }
-    // A cheering or fallen unit does not attack; the trigger is dropped rather than kept for later.
+    // A cheering or fallen one does not attack; the trigger is dropped rather than kept for later.
     if (state_ == State::Idle || state_ == State::Run || state_ == State::Att) Enter(State::Att);
 }
 
