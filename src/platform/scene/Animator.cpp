@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/Engine.h"
+#include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -34,13 +35,6 @@ void ShowAccent(const Pose& pose, float weight, BodyPose& shown) {
 // Stands in for an attack the pose set does not have.
 const Pose kNoPose;
 
-// The attack styles a template may name, as "A or B".
-std::string StyleNames(const PoseSet& poses) {
-    std::string names;
-    for (const auto& [name, pose] : poses.attacks) names += (names.empty() ? "" : " or ") + name;
-    return names;
-}
-
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const PoseSet> poses)
@@ -52,7 +46,7 @@ void Animator::Configure(const nlohmann::json& fields, TemplateContext& context)
     std::string style;
     ReadField(fields, "attackStyle", style, path);
     if (!style.empty() && !SetAttackStyle(style)) {
-        path.Key("attackStyle").Fail("unknown attack style \"" + style + "\" (" + StyleNames(*poses_) + ")");
+        path.Key("attackStyle").Fail("unknown attack style \"" + style + "\" (" + ChoiceList(poses_->attacks) + ")");
     }
     ReadField(fields, "body", bodyPath_, path);
 }

@@ -1,8 +1,11 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 
+#include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
@@ -16,11 +19,10 @@ std::vector<Canvas*>& LiveCanvases() {
     return *canvases;
 }
 
-Canvas::Mode ParseMode(const std::string& name, const FieldPath& path) {
-    if (name == "Screen") return Canvas::Mode::Screen;
-    if (name == "World") return Canvas::Mode::World;
-    path.Fail("unknown render mode \"" + name + "\" (Screen or World)");
-}
+constexpr std::array<std::pair<const char*, Canvas::Mode>, 2> kModes{{
+    {"Screen", Canvas::Mode::Screen},
+    {"World", Canvas::Mode::World},
+}};
 
 }  // namespace
 
@@ -28,7 +30,7 @@ void Canvas::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = FieldPath(context.ResourcePath()).Key(Object().Name()).Key(kTypeName);
     std::string mode;
     ReadField(fields, "renderMode", mode, path);
-    if (!mode.empty()) renderMode = ParseMode(mode, path.Key("renderMode"));
+    if (!mode.empty()) renderMode = ChoiceOf(mode, kModes, "render mode", path.Key("renderMode"));
     int32_t order = sortingOrder;
     ReadField(fields, "sortingOrder", order, path);
     sortingOrder = order;

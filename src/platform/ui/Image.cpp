@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectable.h"
@@ -17,13 +18,6 @@ constexpr std::array<std::pair<const char*, FillMethod>, 3> kFillMethods{{
     {"Vertical", FillMethod::Vertical},
     {"Radial360", FillMethod::Radial360},
 }};
-
-FillMethod ParseFillMethod(const std::string& name, const FieldPath& path) {
-    for (const auto& [known, method] : kFillMethods) {
-        if (name == known) return method;
-    }
-    path.Fail("unknown fill method \"" + name + "\" (Horizontal, Vertical or Radial360)");
-}
 
 uint8_t Times(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
@@ -40,7 +34,7 @@ void Image::Configure(const nlohmann::json& fields, TemplateContext& context) {
     ReadField(fields, "raycastTarget", raycastTarget, path);
     std::string method;
     ReadField(fields, "fillMethod", method, path);
-    if (!method.empty()) fillMethod = ParseFillMethod(method, path.Key("fillMethod"));
+    if (!method.empty()) fillMethod = ChoiceOf(method, kFillMethods, "fill method", path.Key("fillMethod"));
 }
 
 Color Image::DrawColor(float groupAlpha) const {

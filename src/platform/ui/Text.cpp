@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
@@ -16,13 +17,6 @@ constexpr std::array<std::pair<const char*, TextAlign>, 3> kAlignments{{
     {"Right", TextAlign::Right},
 }};
 
-TextAlign ParseAlignment(const std::string& name, const FieldPath& path) {
-    for (const auto& [known, align] : kAlignments) {
-        if (name == known) return align;
-    }
-    path.Fail("unknown alignment \"" + name + "\" (Left, Center or Right)");
-}
-
 }  // namespace
 
 void Text::Configure(const nlohmann::json& fields, TemplateContext& context) {
@@ -34,7 +28,7 @@ void Text::Configure(const nlohmann::json& fields, TemplateContext& context) {
     ReadField(fields, "bold", bold, path);
     std::string align;
     ReadField(fields, "alignment", align, path);
-    if (!align.empty()) alignment = ParseAlignment(align, path.Key("alignment"));
+    if (!align.empty()) alignment = ChoiceOf(align, kAlignments, "alignment", path.Key("alignment"));
 }
 
 }  // namespace platform
