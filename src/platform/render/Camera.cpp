@@ -1,6 +1,5 @@
 #include "platform/render/Camera.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +8,7 @@
 
 #include "platform/data/JsonReader.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/LiveList.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
 
@@ -17,12 +17,6 @@ namespace {
 
 constexpr float kAspect = static_cast<float>(Renderer::kCanvasWidth) / static_cast<float>(Renderer::kCanvasHeight);
 constexpr glm::vec2 kCanvasSize{Renderer::kCanvasWidth, Renderer::kCanvasHeight};
-
-// Never destroyed: cameras may die during static teardown, after a plain static would be gone.
-std::vector<Camera*>& LiveCameras() {
-    static auto* cameras = new std::vector<Camera*>();
-    return *cameras;
-}
 
 float TanHalfFov(float fieldOfViewDegrees) { return std::tan(glm::radians(fieldOfViewDegrees) * 0.5f); }
 
@@ -38,15 +32,12 @@ void Camera::Configure(const nlohmann::json& fields, TemplateContext& context) {
     if (!(farClipPlane > nearClipPlane)) path.Key("far").Fail("expected a distance beyond \"near\"");
 }
 
-void Camera::Awake() {
-    auto& cameras = LiveCameras();
-    if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
-}
+void Camera::Awake() { LiveList<Camera>::Join(*this); }
 
-Camera::~Camera() { std::erase(LiveCameras(), this); }
+Camera::~Camera() { LiveList<Camera>::Leave(*this); }
 
 Camera* Camera::Main() {
-    for (Camera* camera : LiveCameras()) {
+    for (Camera* camera : LiveList<Camera>::All()) {
         if (camera->Object().Tag() == "MainCamera") return camera;
     }
     return nullptr;

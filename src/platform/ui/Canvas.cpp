@@ -1,23 +1,17 @@
 #include "platform/ui/Canvas.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
 #include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
+#include "platform/scene/LiveList.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
 
 namespace platform {
 namespace {
-
-// Never destroyed: canvases may die during static teardown, after a plain static would be gone.
-std::vector<Canvas*>& LiveCanvases() {
-    static auto* canvases = new std::vector<Canvas*>();
-    return *canvases;
-}
 
 constexpr std::array<std::pair<const char*, Canvas::Mode>, 2> kModes{{
     {"Screen", Canvas::Mode::Screen},
@@ -36,13 +30,10 @@ void Canvas::Configure(const nlohmann::json& fields, TemplateContext& context) {
     sortingOrder = order;
 }
 
-void Canvas::Awake() {
-    auto& canvases = LiveCanvases();
-    if (std::find(canvases.begin(), canvases.end(), this) == canvases.end()) canvases.push_back(this);
-}
+void Canvas::Awake() { LiveList<Canvas>::Join(*this); }
 
-Canvas::~Canvas() { std::erase(LiveCanvases(), this); }
+Canvas::~Canvas() { LiveList<Canvas>::Leave(*this); }
 
-const std::vector<Canvas*>& Canvas::All() { return LiveCanvases(); }
+const std::vector<Canvas*>& Canvas::All() { return LiveList<Canvas>::All(); }
 
 }  // namespace platform
