@@ -16,7 +16,7 @@ namespace {
 
 // A particle ends at this share of its starting size.
 constexpr float kEndSizeShare = 0.3f;
-// Just behind whatever sits at the point of emission (the projectile itself).
+// Just behind whatever sits at the point of emission (the object that trails it).
 constexpr float kSortingOffset = -0.02f;
 
 }  // namespace

@@ -23,7 +23,7 @@ class SpriteRenderer;
 class Text;
 class TextRenderer;
 
-// Draws the scene as the camera sees it. World canvases that lie flat (the board) go first,
+// Draws the scene as the camera sees it. World canvases that lie flat (on the ground) go first,
 // as one layer under everything upright: lowest sortingOrder first, then in the order made,
 // each tree in tree order. Then upright world canvases (drawn whole, in tree order) and sprite
 // renderers, farthest first by their distance along the camera's forward axis (a sprite's

@@ -9,8 +9,8 @@ namespace platform {
 class ToggleGroup;
 
 // An on/off control. Its check graphic (an object of its template) is made active exactly while
-// it is on, on every change of value. To hide the graphic while the value stays (a lit cell
-// whose highlight is not wanted), disable the graphic's Image component (SetEnabled(false)):
+// it is on, on every change of value. To hide the graphic while the value stays (a highlight
+// that is not wanted for now), disable the graphic's Image component (SetEnabled(false)):
 // drawing skips disabled images, and the next change of value leaves that flag alone.
 // Value-changed listeners run on every change, also when code switches it.
 class Toggle : public Selectable {
