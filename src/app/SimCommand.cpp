@@ -24,22 +24,23 @@ int RunSim(const LaunchOptions& options) {
     BattleSimulator simulator(options.assetsDir, options.seed);
     const Army army = simulator.ParseArmy(options.sim.army);
     CheckLevel(options.sim.level, simulator);
-    // Blocked dinosaurs log on every frame they find no way; the JSON is the output.
-    platform::Log::SetEcho(false);
     const auto start = std::chrono::steady_clock::now();
     int wins = 0;
     int undecided = 0;
     int64_t frames = 0;
     double seconds = 0.0;
-    for (int battle = 0; battle < options.sim.battles; ++battle) {
-        const BattleOutcome outcome = simulator.Fight(army, options.sim.level);
-        wins += outcome.won ? 1 : 0;
-        undecided += outcome.decided ? 0 : 1;
-        frames += outcome.frames;
-        seconds += outcome.seconds;
+    {
+        // Blocked dinosaurs log on every frame they find no way; the JSON is the output.
+        const platform::Log::Silence silence;
+        for (int battle = 0; battle < options.sim.battles; ++battle) {
+            const BattleOutcome outcome = simulator.Fight(army, options.sim.level);
+            wins += outcome.won ? 1 : 0;
+            undecided += outcome.decided ? 0 : 1;
+            frames += outcome.frames;
+            seconds += outcome.seconds;
+        }
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    platform::Log::SetEcho(true);
     const nlohmann::ordered_json report = {{"wins", wins},
                                    {"losses", options.sim.battles - wins},
                                    {"undecided", undecided},

@@ -103,7 +103,7 @@ int RunWindow(const LaunchOptions& options) {
         return host.Run();
     } catch (const platform::NoDisplay& e) {
         // No box either: the terminal also says how to play without a window.
-        platform::Log::Error(e.what());
+        platform::Log::Error("{}", e.what());
         platform::Log::Error(kHeadlessHint);
         return 1;
     } catch (const platform::StoreError& e) {

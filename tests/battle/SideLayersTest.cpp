@@ -9,11 +9,10 @@ TEST(SideLayersTest, TheSidesNamesGiveTheirLayersAndOtherNamesAreTheEnginesToRea
     EXPECT_EQ(SideLayers::FromName("Item"), 11);
     EXPECT_EQ(SideLayers::FromName("AIItem"), 13);
     EXPECT_EQ(SideLayers::FromName("IgnoreRaycast"), 2);
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     platform::Log::Clear();
     EXPECT_EQ(SideLayers::FromName("item"), 0);
     EXPECT_TRUE(platform::Log::Contains("unknown layer name \"item\""));
-    platform::Log::SetEcho(true);
 }
 
 }  // namespace
