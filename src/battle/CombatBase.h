@@ -66,6 +66,7 @@ public:
     // Stops, falls and tells the battle.
     virtual void Die();
 
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
     void StateManager();
     void HPlookCam();

@@ -37,6 +37,7 @@ public:
     void Init(const std::string& _name);
     // Starts a flight from `Launchpos`, turned as `quaternion`, toward `aim`.
     void Show(platform::SceneObject& aim, std::function<void()> hit, glm::vec3 Launchpos, glm::quat quaternion);
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
     // Arrival: the hit handler, then back toward the pool.
     void End();

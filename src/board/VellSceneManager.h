@@ -107,6 +107,7 @@ public:
     // Every unit of the battle is ended and handed back to its pool.
     void ComEnd();
 
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
 
 private:

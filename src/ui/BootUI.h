@@ -27,6 +27,7 @@ public:
     // screen opens.
     void Close() override;
     // Turns the spinner a fixed step every frame while the bar fills.
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
     // Marks the first boot as passed.
     void PlayOpenAds();

@@ -36,6 +36,7 @@ public:
     // Hides the screen, input off.
     void Close() override;
     // Taps the hand over the play button while that button shows.
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
 
     // Prepares the stored step, or hands over to the main screen once the tutorial is done.

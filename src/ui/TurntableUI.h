@@ -42,6 +42,7 @@ public:
     // not open does nothing.
     void Close() override;
     // Turns the arrow by a fixed step every frame while it spins.
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
 
     // Hides the close button for two seconds.

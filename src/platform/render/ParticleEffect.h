@@ -29,6 +29,7 @@ public:
     // Reads "sprite", "color", "rate" (per second), "lifetime" (seconds), "size" (world units).
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     void Awake() override;
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
 
     // Back to time 0 with no particles alive.

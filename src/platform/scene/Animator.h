@@ -30,6 +30,7 @@ public:
     // picture, default "Body").
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     void Awake() override;
+    bool StepsEveryFrame() const override { return true; }
     void Update() override;
 
     // Chooses the attack's pose by its style name; false, and nothing changes, for a name the

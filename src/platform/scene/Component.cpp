@@ -48,9 +48,6 @@ void Component::SetEnabled(bool on) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ != nullptr && object_->ActiveInHierarchy(); }
 
-// Only components without a step of their own get here; the engine leaves them out from now on.
-void Component::Update() { hasOwnUpdate_ = false; }
-
 void Component::Configure(const nlohmann::json&, TemplateContext&) {}
 
 void Component::Invoke(std::string name, float delaySeconds, std::function<void()> call) {

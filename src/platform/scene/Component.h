@@ -14,8 +14,9 @@ class SceneObject;
 class TemplateContext;
 
 // Behaviour attached to a scene object. Awake runs once when it is attached; Update runs
-// every frame while it is enabled and its object is active in the hierarchy. Delayed calls
-// and timed sequences started through a component belong to it and die with it.
+// every frame while it is enabled and its object is active in the hierarchy, for the classes
+// that ask to step. Delayed calls and timed sequences started through a component belong to
+// it and die with it.
 class Component {
 public:
     Component();
@@ -31,9 +32,10 @@ public:
     uint64_t Id() const { return id_; }
 
     virtual void Awake() {}
-    virtual void Update();
-    // False once the base Update has run: the component has no per-frame step of its own.
-    bool HasOwnUpdate() const { return hasOwnUpdate_; }
+    // Stepping is opt-in: a class whose Update must run every frame overrides this to say true.
+    virtual bool StepsEveryFrame() const { return false; }
+    // The per-frame step; the base does nothing, so an override may always call it.
+    virtual void Update() {}
     // Fills the component's fields from a template's JSON; references to other objects of
     // the same template are resolved through `context` once the whole tree exists.
     virtual void Configure(const nlohmann::json& fields, TemplateContext& context);
@@ -53,7 +55,6 @@ private:
     friend class SceneObject;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
-    bool hasOwnUpdate_ = true;
     uint64_t id_;
 };
 

@@ -8,8 +8,6 @@
 namespace platform {
 namespace {
 
-constexpr uint64_t kStepsUnknown = ~uint64_t{0};
-
 std::unique_ptr<Engine>& CurrentEngine() {
     static std::unique_ptr<Engine> current;
     return current;
@@ -18,7 +16,7 @@ std::unique_ptr<Engine>& CurrentEngine() {
 void CollectActive(SceneObject& object, std::vector<Component*>& out) {
     if (!object.ActiveSelf() || !object.HasSteps()) return;
     for (const auto& component : object.Components()) {
-        if (component->HasOwnUpdate()) out.push_back(component.get());
+        if (component->StepsEveryFrame()) out.push_back(component.get());
     }
     for (const auto& child : object.Children()) {
         CollectActive(*child, out);
@@ -78,7 +76,7 @@ void Engine::UpdateComponents() {
     updateList_.clear();
     updateIds_.clear();
     for (Component* component : walked_.components) {
-        if (component->Enabled() && component->HasOwnUpdate()) {
+        if (component->Enabled()) {
             updateList_.push_back(component);
             updateIds_.push_back(component->Id());
         }
@@ -93,8 +91,6 @@ void Engine::UpdateComponents() {
         const bool due = untouched ? component->Enabled() : ComponentAlive(updateIds_[i]) && component->IsActiveAndEnabled();
         if (!due) continue;
         component->Update();
-        // It turned out to have no step of its own: its branch may need no walk from now on.
-        if (!component->HasOwnUpdate()) stepsCheckedAt_ = kStepsUnknown;
     }
 }
 

@@ -48,7 +48,7 @@ private:
     Tweener tweens_;
     PointerInput pointer_;
     std::unique_ptr<SceneObject> root_;
-    // What the update walk found: components with a step of their own on active objects, in
+    // What the update walk found: components that step every frame on active objects, in
     // tree order, kept while no object is added, moved, switched on or off and none dies.
     struct Walked {
         std::vector<Component*> components;

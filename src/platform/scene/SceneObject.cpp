@@ -48,7 +48,7 @@ SceneObject::~SceneObject() {
 uint64_t SceneObject::StructureCount() { return structureCount; }
 
 void SceneObject::RefreshSteps() {
-    hasSteps_ = std::any_of(components_.begin(), components_.end(), [](const auto& c) { return c->HasOwnUpdate(); });
+    hasSteps_ = std::any_of(components_.begin(), components_.end(), [](const auto& c) { return c->StepsEveryFrame(); });
     for (const auto& child : children_) {
         child->RefreshSteps();
         hasSteps_ = hasSteps_ || child->hasSteps_;

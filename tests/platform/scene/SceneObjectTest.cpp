@@ -23,12 +23,14 @@ struct Counter : platform::Component {
     int awakes = 0;
     int updates = 0;
     void Awake() override { ++awakes; }
+    bool StepsEveryFrame() const override { return true; }
     void Update() override { ++updates; }
 };
 
 // Destroys a sibling's object during the update pass.
 struct Destroyer : platform::Component {
     SceneObject* victim = nullptr;
+    bool StepsEveryFrame() const override { return true; }
     void Update() override {
         if (victim != nullptr) victim->Detach();
         victim = nullptr;
@@ -38,6 +40,7 @@ struct Destroyer : platform::Component {
 // Writes its object's name into a shared log on each update.
 struct NameLogger : platform::Component {
     std::string* log = nullptr;
+    bool StepsEveryFrame() const override { return true; }
     void Update() override { *log += Object().Name(); }
 };
 
@@ -125,6 +128,34 @@ TEST(Component, AwakesOnceAndUpdatesOnlyWhileActive) {
     counter.SetEnabled(false);
     engine.Step(1.0f / 60);
     EXPECT_EQ(counter.updates, 1);
+}
+
+// Counts its steps, calling the base's step first as a subclass of a stepping class does;
+// whether it asks to step is up to the case.
+struct BaseCaller : platform::Component {
+    explicit BaseCaller(bool asksToStep) : asks(asksToStep) {}
+    bool asks;
+    int updates = 0;
+    bool StepsEveryFrame() const override { return asks; }
+    void Update() override {
+        Component::Update();
+        ++updates;
+    }
+};
+
+TEST(Component, StepsEveryFrameOnlyWhenItAsksAndCallingTheBaseIsSafe) {
+    struct Case {
+        const char* what;
+        bool asks;
+        int updates;
+    };
+    for (const Case& c : {Case{"asks to step", true, 10}, Case{"does not ask", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        Engine& engine = Engine::Reset(1);
+        BaseCaller& probe = engine.Root().CreateChild("probe").AddComponent<BaseCaller>(c.asks);
+        for (int frame = 0; frame < 10; ++frame) engine.Step(1.0f / 60);
+        EXPECT_EQ(probe.updates, c.updates);
+    }
 }
 
 TEST(Component, ObjectRemovedDuringTheUpdatePassIsNotStepped) {
