@@ -62,6 +62,9 @@ GameSession::GameSession(const LaunchOptions& options) {
         if (SaveNoticeUI* notices = Notices()) notices->Post(SaveNoticeUI::Describe(*recovery));
     }
     TurntableUI::PayOwedFromLastBattle();
+    // Last, once nothing can throw: a session that failed to start leaves the engine no
+    // service that dies with it.
+    platform::Engine::Current().AdvanceEachFrame([ads = ads_.get()](float seconds) { ads->Update(seconds); });
 }
 
 GameSession::~GameSession() {
@@ -81,7 +84,6 @@ GameSession::~GameSession() {
 // Notices wait for the boot's hand-over, so that the first screen, or the tutorial, opens
 // behind them and not over them.
 void GameSession::Step(float seconds) {
-    ads_->Update(seconds);
     platform::Engine::Current().Step(seconds);
     if (!noticesReleased_ && !GlobalCanvas::Instance().IsOpen("BootUI")) {
         noticesReleased_ = true;

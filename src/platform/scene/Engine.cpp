@@ -48,8 +48,11 @@ Engine& Engine::Reset(uint32_t seed) {
     return *current;
 }
 
+void Engine::AdvanceEachFrame(std::function<void(float)> service) { services_.push_back(std::move(service)); }
+
 void Engine::Step(float unscaledSeconds) {
     clock_.Advance(unscaledSeconds);
+    for (const auto& service : services_) service(unscaledSeconds);
     pointer_.Dispatch();
     MainThreadQueue::RunPending();
     UpdateComponents();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/scene/FrameClock.h"
 #include "platform/ui/PointerInput.h"
@@ -33,9 +35,20 @@ public:
     Tweener& Tweens() { return tweens_; }
     PointerInput& Pointer() { return pointer_; }
 
-    // One frame, in this fixed order: clock, pointer events, per-frame steps of active
-    // components (over a snapshot, so objects added during the pass start next frame),
-    // delayed calls, timed sequences, tweens.
+    // A service whose own timers move with the frames (the house ads), advanced every frame
+    // by the unscaled frame time until the engine goes; it must outlive the engine.
+    void AdvanceEachFrame(std::function<void(float unscaledSeconds)> service);
+
+    // One frame, in this fixed order:
+    //  1. the clock moves on;
+    //  2. the per-frame services advance, in the order added (their events go to the queue);
+    //  3. the pointer events queued since the last frame are delivered;
+    //  4. the main-thread queue runs what was posted to it until now;
+    //  5. the active components that step run their Update, in tree order (over a snapshot,
+    //     so objects added during the pass start next frame);
+    //  6. the delayed calls now due;
+    //  7. the timed sequences whose wait is over;
+    //  8. the tweens, by the scaled frame time.
     void Step(float unscaledSeconds);
 
 private:
@@ -47,6 +60,7 @@ private:
     SequenceRunner sequences_;
     Tweener tweens_;
     PointerInput pointer_;
+    std::vector<std::function<void(float)>> services_;
     std::unique_ptr<SceneObject> root_;
     // What the update walk found: components that step every frame on active objects, in
     // tree order, kept while no object is added, moved, switched on or off and none dies.
