@@ -63,7 +63,7 @@ BattleSimulator::BattleSimulator(const std::filesystem::path& assetsDir, uint32_
 }
 
 BattleSimulator::~BattleSimulator() {
-    platform::Engine::Reset(0);
+    platform::Engine::Shutdown();
     GamTools::sceneNowItemDatas.clear();
     GamTools::sceneAIItemDatas.clear();
     GamTools::BindData(nullptr, nullptr, nullptr);

@@ -74,7 +74,7 @@ GameSession::~GameSession() {
     // thread: it is joined while every service is still there.
     analytics_.reset();
     // The scene goes next: its components may still talk to the services while they die.
-    platform::Engine::Reset(0);
+    platform::Engine::Shutdown();
     platform::AdMediation::SetCurrent(nullptr);
     platform::RemoteConfig::SetCurrent(nullptr);
     platform::Analytics::SetCurrent(nullptr);

@@ -1,7 +1,6 @@
 #include "platform/scene/Engine.h"
 
-#include <cassert>
-
+#include "platform/base/SetUp.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/MainThreadQueue.h"
 
@@ -34,8 +33,8 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    auto& current = CurrentEngine();
-    if (!current) current = std::make_unique<Engine>(0u);
+    Engine* current = CurrentEngine().get();
+    if (current == nullptr) FailNotSetUp("Engine", "the host, test or tool starts it with Engine::Reset(seed)");
     return *current;
 }
 
@@ -46,6 +45,13 @@ Engine& Engine::Reset(uint32_t seed) {
     if (current) current->root_.reset();
     current = std::make_unique<Engine>(seed);
     return *current;
+}
+
+void Engine::Shutdown() {
+    auto& current = CurrentEngine();
+    // The scene goes first, while its components can still reach the engine they cancel from.
+    if (current) current->root_.reset();
+    current.reset();
 }
 
 void Engine::AdvanceEachFrame(std::function<void(float)> service) { services_.push_back(std::move(service)); }

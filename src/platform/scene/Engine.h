@@ -15,17 +15,21 @@
 namespace platform {
 
 // The running engine: the scene, the clock, the one random generator and the timed work.
-// One instance is current at a time; the game reaches it through Engine::Current().
+// One instance is current at a time; the game reaches it through Engine::Current(). Every
+// host, test and tool starts it with its seed through Reset: nothing makes one by itself.
 class Engine {
 public:
     explicit Engine(uint32_t seed);
     ~Engine();
 
+    // The current engine; none started yet (or any more) is a NotSetUp.
     static Engine& Current();
-    // The current engine, or none while there is none (during the last teardown).
+    // The current engine, or none while there is none (before the first Reset, after Shutdown).
     static Engine* CurrentOrNull();
     // Replaces the current engine with a fresh one (empty scene, clock at zero).
     static Engine& Reset(uint32_t seed);
+    // Destroys the current engine and its scene; there is none until the next Reset.
+    static void Shutdown();
 
     SceneObject& Root() { return *root_; }
     FrameClock& Clock() { return clock_; }

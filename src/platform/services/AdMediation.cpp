@@ -1,6 +1,6 @@
 #include "platform/services/AdMediation.h"
 
-#include <stdexcept>
+#include "platform/base/SetUp.h"
 
 namespace platform {
 namespace {
@@ -14,7 +14,7 @@ AdMediation*& CurrentService() {
 
 AdMediation& AdMediation::Current() {
     AdMediation* service = CurrentService();
-    if (service == nullptr) throw std::logic_error("AdMediation::Current: the host has set no ad-mediation service");
+    if (service == nullptr) FailNotSetUp("AdMediation", "the host sets it when the game starts");
     return *service;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/services/RemoteConfig.h"
 
-#include <stdexcept>
+#include "platform/base/SetUp.h"
 
 namespace platform {
 namespace {
@@ -14,16 +14,16 @@ Service*& CurrentService() {
 template <typename Service>
 Service& Require(const char* what) {
     Service* service = CurrentService<Service>();
-    if (service == nullptr) throw std::logic_error(std::string(what) + ": the host has set no service");
+    if (service == nullptr) FailNotSetUp(what, "the host sets it when the game starts");
     return *service;
 }
 
 }  // namespace
 
-RemoteConfig& RemoteConfig::Current() { return Require<RemoteConfig>("RemoteConfig::Current"); }
+RemoteConfig& RemoteConfig::Current() { return Require<RemoteConfig>("RemoteConfig"); }
 void RemoteConfig::SetCurrent(RemoteConfig* service) { CurrentService<RemoteConfig>() = service; }
 
-Analytics& Analytics::Current() { return Require<Analytics>("Analytics::Current"); }
+Analytics& Analytics::Current() { return Require<Analytics>("Analytics"); }
 void Analytics::SetCurrent(Analytics* service) { CurrentService<Analytics>() = service; }
 
 }  // namespace platform
