@@ -6,7 +6,7 @@
 
 #include "ads/RemoteConfigManager.h"
 #include "platform/base/Log.h"
-#include "platform/services/RemoteConfig.h"
+#include "platform/services/Analytics.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
 #include "platform/base/Log.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/data/Resources.h"
 

@@ -4,12 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/CurrentSlot.h"
+
 namespace platform {
 
 // The ad-mediation service: banner, interstitial and rewarded formats. Every event reaches
-// its handlers on the main thread, between frames.
-class AdMediation {
+// its handlers on the main thread, between frames. The host sets the current one at start.
+class AdMediation : public CurrentSlot<AdMediation> {
 public:
+    static constexpr std::string_view kServiceName = "AdMediation";
+
     struct Reward {
         std::string label;
         int32_t amount = 0;
@@ -51,10 +55,6 @@ public:
     virtual void ShowRewardedAd(const std::string& adUnitId) = 0;
     virtual Token SubscribeRewarded(FormatHandlers handlers) = 0;
     virtual void UnsubscribeRewarded(Token token) = 0;
-
-    // The service the game uses; set by the host at start.
-    static AdMediation& Current();
-    static void SetCurrent(AdMediation* service);
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/RemoteConfig.h"
+#include "platform/services/Analytics.h"
 
 namespace platform {
 

@@ -3,13 +3,18 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+
+#include "platform/base/CurrentSlot.h"
 
 namespace platform {
 
 // The remote-configuration service: values by key, fetched from a server and activated.
-// Completions run on the main thread.
-class RemoteConfig {
+// Completions run on the main thread. The host sets the current one at start.
+class RemoteConfig : public CurrentSlot<RemoteConfig> {
 public:
+    static constexpr std::string_view kServiceName = "RemoteConfig";
+
     enum class FetchOutcome { Cancelled, Faulted, Completed };
     enum class LastFetchStatus { Success = 0, Failure = 1, Pending = 2 };
     enum class FetchFailureReason { Invalid = 0, Throttled = 1, Error = 2 };
@@ -35,24 +40,6 @@ public:
     virtual FetchInfo Info() const = 0;
     // Makes the fetched values active (and keeps them for the next run); `done` on the main thread.
     virtual void FetchAndActivate(std::function<void(FetchOutcome)> done) = 0;
-
-    static RemoteConfig& Current();
-    static void SetCurrent(RemoteConfig* service);
-};
-
-// The analytics service.
-class Analytics {
-public:
-    enum class DependencyStatus { Available = 0, UnavailableOther = 1 };
-    virtual ~Analytics() = default;
-    // Checks and fixes the dependencies; `done` may run on a worker thread.
-    virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
-    // Checks the dependencies and waits for the answer.
-    virtual DependencyStatus CheckDependencies() = 0;
-    virtual void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) = 0;
-
-    static Analytics& Current();
-    static void SetCurrent(Analytics* service);
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/AdMediation.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/RemoteConfig.h"
 
 namespace platform {
