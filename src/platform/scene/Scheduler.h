@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/base/DeferredList.h"
 #include "platform/scene/FrameClock.h"
 
 namespace platform {
@@ -23,7 +23,8 @@ public:
     bool IsPending(uint64_t owner, std::string_view name) const;
 
     // Runs the calls now due, earliest first, ties in the order added. Calls added meanwhile
-    // (even with no delay) wait for a later Run; a call cancelled meanwhile does not run.
+    // (even with no delay) wait for a later Run; a call cancelled meanwhile does not run. A
+    // call that throws has run; the others stay as they are.
     void Run(const FrameClock& clock);
     size_t PendingCount() const;
 
@@ -33,17 +34,17 @@ private:
         std::string name;
         double dueTime;
         std::function<void()> call;
-        bool pending;
+        bool live = true;  // not yet run nor cancelled
+    };
+    struct EarlierDue {
+        bool operator()(const DelayedCall& a, const DelayedCall& b) const { return a.dueTime < b.dueTime; }
     };
 
-    void Insert(DelayedCall call);
     template <typename Match>
     void Drop(Match match);
 
     const FrameClock& clock_;
-    std::vector<DelayedCall> calls_;  // ordered by due time, ties in the order added
-    std::vector<DelayedCall> addedWhileRunning_;
-    bool running_ = false;
+    DeferredList<DelayedCall, EarlierDue> calls_;
 };
 
 }  // namespace platform

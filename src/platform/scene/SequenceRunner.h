@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/base/DeferredList.h"
 #include "platform/scene/FrameClock.h"
 #include "platform/scene/Sequence.h"
 
@@ -42,14 +42,14 @@ private:
 
     bool IsDue(const Running& running) const;
     void Resume(size_t index);
-    void End(size_t index);
+    void End(Running& running);
     template <typename Match>
     void StopMatching(Match match);
-    void RemoveEnded();
 
     const FrameClock& clock_;
-    std::vector<Running> running_;
-    int busy_ = 0;  // walks of the list under way; entries are only removed when none is
+    // Bodies start and stop sequences while it is walked; entries are reached by index, as
+    // one waiting to join moves when another is started.
+    DeferredList<Running> running_;
 };
 
 }  // namespace platform

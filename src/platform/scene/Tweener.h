@@ -1,9 +1,10 @@
 #pragma once
 #include <functional>
 #include <variant>
-#include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/base/DeferredList.h"
 
 namespace platform {
 
@@ -29,7 +30,8 @@ public:
 
     // Advances and applies every tween. One that reaches its end applies exactly `to`, is
     // removed, then completes; completions may start and kill tweens. Tweens started during
-    // the step begin with the next one.
+    // the step begin with the next one. A throw out of an apply or a completion ends the step
+    // there; the tweens stay as they are.
     void Step(float deltaSeconds);
     size_t ActiveCount() const;
 
@@ -48,15 +50,10 @@ private:
         bool live = true;
     };
 
-    void Add(Tween tween);
     void Finish(Tween& tween);
-    void RemoveEnded();
 
-    std::vector<Tween> tweens_;
-    // Tweens added while a step or a kill walks tweens_, which must not move under it; they
-    // join tweens_ when the walk ends. Both keep their storage, so a warm tweener allocates nothing.
-    std::vector<Tween> added_;
-    int busy_ = 0;  // steps and kills under way; tweens are only removed when none is
+    // Steps and kills walk it; completions may start and kill tweens meanwhile.
+    DeferredList<Tween> tweens_;
 };
 
 }  // namespace platform

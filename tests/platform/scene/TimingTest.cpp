@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,21 @@ TEST_F(SchedulerTest, CallAddedWhileRunningWaitsForALaterRun) {
     EXPECT_EQ(scheduler.PendingCount(), 2u);
     Frame();
     EXPECT_EQ(ran, (std::vector<std::string>{"past", "no delay"}));
+}
+
+TEST_F(SchedulerTest, ACallThatThrowsHasRunAndLeavesTheOthersAsTheyWere) {
+    scheduler.Add(kOwner, "throws", 0.0f, [&] {
+        scheduler.Add(kOwner, "added by it", 0.0f, Record("added by it"));
+        throw std::runtime_error("a delayed call failed");
+    });
+    scheduler.Add(kOwner, "due with it", 0.25f, Record("due with it"));
+    EXPECT_THROW(Frame(), std::runtime_error);
+    EXPECT_FALSE(scheduler.IsPending(kOwner, "throws"));
+    EXPECT_EQ(scheduler.PendingCount(), 2u);
+    scheduler.Add(kOwner, "after", 0.0f, Record("after"));
+    Frame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"due with it", "added by it", "after"}));
+    EXPECT_EQ(scheduler.PendingCount(), 0u);
 }
 
 TEST_F(SchedulerTest, TimeScaleZeroFreezesDelayedCalls) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/scene/Tweener.h"
@@ -148,6 +149,17 @@ TEST_F(TweenerTest, CompletionMayStartAndKillTweens) {
     EXPECT_EQ(killed, -1.0f) << "killed before its turn in the same step";
     EXPECT_EQ(chained, 20.0f) << "the chained tween was killed with completion by the same completion";
     EXPECT_FALSE(tweens.IsTweening(&target));
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenerTest, ACompletionThatThrowsLeavesTheTweenerWorking) {
+    tweens.Float(&target, 0.0f, 1.0f, 0.0f, Record(), [] { throw std::runtime_error("a completion failed"); });
+    EXPECT_THROW(tweens.Step(kFrame), std::runtime_error);
+    EXPECT_FALSE(tweens.IsTweening(&target));
+    tweens.Float(&target, 2.0f, 3.0f, 0.0f, Record(), CountCompletion());
+    tweens.Step(kFrame);
+    EXPECT_EQ(applied, (std::vector<float>{1.0f, 3.0f}));
+    EXPECT_EQ(completions, 1) << "a tween started after the throw runs";
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
