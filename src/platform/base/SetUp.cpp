@@ -7,8 +7,8 @@
 namespace platform {
 
 void FailNotSetUp(std::string_view what, std::string_view setUpBy) {
-    const std::string message = std::string(what) + ": used before it was set up (" + std::string(setUpBy) + ")";
-    Log::Error(message);
+    const std::string message = fmt::format("{}: used before it was set up ({})", what, setUpBy);
+    Log::Error("{}", message);
     throw NotSetUp(message);
 }
 

@@ -32,14 +32,15 @@ TEST(NotSetUp, EveryPartUsedBeforeTheHostSetItUpSaysWhichAndThrows) {
     AdMediation::SetCurrent(nullptr);
     RemoteConfig::SetCurrent(nullptr);
     Analytics::SetCurrent(nullptr);
-    Log::SetEcho(false);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
-        Log::Clear();
-        EXPECT_THROW(c.use(), NotSetUp);
-        EXPECT_TRUE(Log::Contains(std::string(c.part) + ": used before it was set up"));
+    {
+        const Log::Silence silence;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.part);
+            Log::Clear();
+            EXPECT_THROW(c.use(), NotSetUp);
+            EXPECT_TRUE(Log::Contains(std::string(c.part) + ": used before it was set up"));
+        }
     }
-    Log::SetEcho(true);
     EXPECT_EQ(Engine::CurrentOrNull(), nullptr) << "nothing made an engine on the way";
 }
 
