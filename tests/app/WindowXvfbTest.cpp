@@ -250,18 +250,23 @@ protected:
 
     int WindowRadius() const { return std::max(1, InWindow({kSpotRadius, 0}).x - InWindow({0, 0}).x); }
 
+    // The window is found once it has a size: on a busy machine it can be named before the
+    // window system has laid it out.
     bool FindWindow() {
         const std::string x = "DISPLAY=" + display_ + " xdotool ";
-        if (!WaitFor([&] { return !(window_ = Output(x + "search --name '^Rex & Rifles$' 2>/dev/null")).empty(); })) return false;
-        window_ = window_.substr(0, window_.find('\n'));
-        std::map<std::string, int> geometry;
-        std::istringstream lines(Output(x + "getwindowgeometry --shell " + window_));
-        for (std::string line; std::getline(lines, line);) {
-            if (const size_t eq = line.find('='); eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        }
-        origin_ = {geometry["X"], geometry["Y"]};
-        size_ = {geometry["WIDTH"], geometry["HEIGHT"]};
-        return size_.x > 0 && size_.y > 0;
+        return WaitFor([&] {
+            window_ = Output(x + "search --name '^Rex & Rifles$' 2>/dev/null");
+            if (window_.empty()) return false;
+            window_ = window_.substr(0, window_.find('\n'));
+            std::map<std::string, int> geometry;
+            std::istringstream lines(Output(x + "getwindowgeometry --shell " + window_ + " 2>/dev/null"));
+            for (std::string line; std::getline(lines, line);) {
+                if (const size_t eq = line.find('='); eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+            }
+            origin_ = {geometry["X"], geometry["Y"]};
+            size_ = {geometry["WIDTH"], geometry["HEIGHT"]};
+            return size_.x > 0 && size_.y > 0;
+        });
     }
 
     // Xvfb picks a free display and writes its number to the pipe; display_ stays empty if it
