@@ -18,8 +18,9 @@ class SpriteCache;
 class TextRenderer;
 
 // Our own house ads behind the ad-mediation interface. Time moves only through Update, which
-// the host calls once a frame with the unscaled frame time; every event is posted to the
-// MainThreadQueue, so it reaches the game on a later frame.
+// the engine's frame calls with the unscaled frame time once the host hands it over
+// (Engine::AdvanceEachFrame); every event is posted to the MainThreadQueue, so it reaches the
+// game on a later frame.
 class HouseAdService : public AdMediation {
 public:
     enum class Outcome { Watch, Close, Fail };
