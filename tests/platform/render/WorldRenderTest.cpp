@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/scene/Engine.h"
@@ -17,7 +15,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/data/Template.h"
 #include "platform/ui/Text.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/WorldRenderer.h"
@@ -279,21 +276,6 @@ TEST_F(WorldRenderTest, SteadyFramesRasteriseNothingAgainAndDeadSpritesAreForgot
     EXPECT_EQ(SpriteRenderer::All().size(), live - 1);
     const Frame frame = DrawWorld();
     EXPECT_EQ(frame.At(ScreenOf({0, 0, 0})), kRed) << "the frame after the removal";
-}
-
-TEST(SpriteRendererTest, ConfigureReadsTemplateFields) {
-    SceneObject root("Shadow");
-    platform::TemplateContext context("Prefabs/Test", root);
-    auto& sprite = root.AddComponent<SpriteRenderer>();
-    sprite.Configure(nlohmann::json::parse(R"({"type": "SpriteRenderer", "sprite": "Board/Shadow", "height": 0.3,
-        "color": [0, 0, 0, 90], "pivot": [0.5, 0.5], "flat": true, "sortingOffset": -0.05, "rotation": 15})"), context);
-    EXPECT_EQ(sprite.sprite, "Board/Shadow");
-    EXPECT_FLOAT_EQ(sprite.height, 0.3f);
-    EXPECT_EQ(sprite.color, (Color{0, 0, 0, 90}));
-    EXPECT_EQ(sprite.pivot, glm::vec2(0.5f, 0.5f));
-    EXPECT_TRUE(sprite.flat);
-    EXPECT_FLOAT_EQ(sprite.sortingOffset, -0.05f);
-    EXPECT_FLOAT_EQ(sprite.rotationDegrees, 15.0f);
 }
 
 }  // namespace

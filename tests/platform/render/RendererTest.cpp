@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/render/Renderer.h"
+
+using platform::Color;
+using platform::FillMethod;
+using platform::Renderer;
+
+namespace {
+
+class RendererTest : public RenderFixture {};
+
+struct Probe {
+    int x;
+    int y;
+    bool filled;
+};
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    float amount;
+    std::vector<Probe> probes;
+};
+
+// The image covers (100,100)-(500,500); its centre is (300,300).
+TEST_F(RendererTest, FillCutsTheImageAsItsMethodSays) {
+    const std::vector<FillCase> cases = {
+        {"horizontal half keeps the left", FillMethod::Horizontal, 0.5f, {{150, 300, true}, {290, 300, true}, {310, 300, false}, {450, 300, false}}},
+        {"vertical half keeps the bottom", FillMethod::Vertical, 0.5f, {{300, 450, true}, {300, 310, true}, {300, 290, false}, {300, 150, false}}},
+        {"radial quarter is the top-right", FillMethod::Radial360, 0.25f, {{400, 200, true}, {200, 200, false}, {400, 400, false}, {200, 400, false}}},
+        {"radial three quarters spares the top-left", FillMethod::Radial360, 0.75f, {{400, 400, true}, {200, 400, true}, {200, 200, false}}},
+        {"radial eighth is a wedge before the corner", FillMethod::Radial360, 0.125f, {{320, 150, true}, {400, 250, false}, {280, 150, false}}},
+        {"nothing at zero", FillMethod::Horizontal, 0.0f, {{150, 300, false}, {300, 300, false}}},
+        {"everything at one", FillMethod::Radial360, 1.0f, {{110, 110, true}, {490, 490, true}, {200, 200, true}}},
+    };
+    for (const FillCase& c : cases) {
+        renderer_->BeginFrame(kBackground);
+        renderer_->DrawFilled(sprites_->Get("Solid", 400, 400), {100, 100, 400, 400}, Color::White(), c.method, c.amount);
+        const Picture picture = Snapshot("fill");
+        ASSERT_TRUE(picture.Loaded());
+        for (const Probe& p : c.probes) {
+            const Color seen = picture.At(p.x, p.y);
+            EXPECT_EQ(seen, p.filled ? kRed : kBackground) << c.name << " at (" << p.x << "," << p.y << ") saw " << Show(seen);
+        }
+    }
+}
+
+TEST_F(RendererTest, FillTurnsAboutThePivot) {
+    // A left-half fill turned 90 degrees clockwise about the centre becomes the top half.
+    renderer_->DrawFilled(sprites_->Get("Solid", 400, 400), {100, 100, 400, 400}, Color::White(),
+                          FillMethod::Horizontal, 0.5f, 90.0f);
+    const Picture picture = Snapshot("turned-fill");
+    EXPECT_EQ(picture.At(300, 150), kRed);
+    EXPECT_EQ(picture.At(300, 450), kBackground);
+}
+
+TEST_F(RendererTest, LetterboxMapsWindowPointsAndScreenshotsTheCanvas) {
+    auto renderer = Renderer::CreateHeadless(360, 1280);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FLOAT_EQ(renderer->OutputScale(), 0.5f);
+    const std::vector<std::pair<glm::ivec2, glm::vec2>> points = {
+        {{180, 640}, {360, 640}}, {{0, 320}, {0, 0}}, {{360, 960}, {720, 1280}}, {{90, 480}, {180, 320}}};
+    for (const auto& [window, canvas] : points) {
+        const glm::vec2 seen = renderer->WindowToCanvas(window.x, window.y);
+        EXPECT_NEAR(seen.x, canvas.x, 0.01f) << window.x << "," << window.y;
+        EXPECT_NEAR(seen.y, canvas.y, 0.01f) << window.x << "," << window.y;
+    }
+    renderer->BeginFrame(kBlue);
+    renderer->FillRect({0, 0, 360, 1280}, kRed);
+    const auto file = std::filesystem::path(::testing::TempDir()) / "rex-render-letterbox.png";
+    ASSERT_TRUE(renderer->SavePng(file));
+    const Picture picture(file);
+    ASSERT_TRUE(picture.Loaded());
+    EXPECT_EQ(picture.Width(), 360);
+    EXPECT_EQ(picture.Height(), 640);
+    EXPECT_EQ(picture.At(10, 10), kRed);
+    EXPECT_EQ(picture.At(350, 630), kBlue);
+
+    platform::Log::SetEcho(false);
+    EXPECT_FALSE(renderer->SavePng("/nonexistent-folder/shot.png"));
+    EXPECT_TRUE(platform::Log::Contains("/nonexistent-folder/shot.png"));
+    platform::Log::SetEcho(true);
+}
+
+}  // namespace
