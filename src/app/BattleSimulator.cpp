@@ -57,6 +57,7 @@ BattleSimulator::BattleSimulator(const std::filesystem::path& assetsDir, uint32_
     economy_ = GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
     GameData::ValidateGameData(catalogue_, layouts_, economy_);
     store_ = std::make_unique<platform::KeyValueStore>(":memory:");
+    borrowed_ = GamTools::CurrentBinding();
     GamTools::BindStore(store_.get());
     GamTools::BindData(&catalogue_, &layouts_, &economy_);
     GamTools::BuildNameIndex();
@@ -66,8 +67,7 @@ BattleSimulator::~BattleSimulator() {
     platform::Engine::Shutdown();
     GamTools::sceneNowItemDatas.clear();
     GamTools::sceneAIItemDatas.clear();
-    GamTools::BindData(nullptr, nullptr, nullptr);
-    GamTools::BindStore(nullptr);
+    GamTools::Restore(std::move(borrowed_));
 }
 
 BattleOutcome BattleSimulator::Fight(const Army& army, int level) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/GamTools.h"
 #include "core/LevelSceneData.h"
 #include "core/PDItemData.h"
 #include "core/SceneData.h"
@@ -66,6 +67,8 @@ private:
     void SaveArmy(const Army& army);
 
     uint32_t seed_;
+    // What GamTools was bound to before: the game's data, in a process that also runs it.
+    GamTools::Binding borrowed_;
     std::unique_ptr<platform::KeyValueStore> store_;
     PDItemData catalogue_;
     LevelSceneData layouts_;

@@ -109,6 +109,14 @@ void GamTools::BindData(PDItemData* catalogue, const LevelSceneData* layouts, co
     keyValueData.clear();
 }
 
+GamTools::Binding GamTools::CurrentBinding() { return {store_, catalogue_, layouts_, economy_, keyValueData}; }
+
+void GamTools::Restore(Binding binding) {
+    BindStore(binding.store);
+    BindData(binding.catalogue, binding.layouts, binding.economy);
+    keyValueData = std::move(binding.nameIndex);
+}
+
 platform::KeyValueStore& GamTools::Store() {
     assert(store_ && "GamTools used before BindStore");
     return *store_;

@@ -66,6 +66,17 @@ public:
     // previous catalogue.
     static void BindData(PDItemData* catalogue, const LevelSceneData* layouts, const SceneData* economy);
     static platform::KeyValueStore& Store();
+    // What the tools are bound to, name index included: a host that binds its own for a while
+    // (the simulator) takes this first and puts it back when it is done.
+    struct Binding {
+        platform::KeyValueStore* store = nullptr;
+        PDItemData* catalogue = nullptr;
+        const LevelSceneData* layouts = nullptr;
+        const SceneData* economy = nullptr;
+        std::map<std::string, ObjBaseData*, std::less<>> nameIndex;
+    };
+    static Binding CurrentBinding();
+    static void Restore(Binding binding);
 
     // Numbers each unit's Level by its place in its list and indexes both lists by name.
     static void BuildNameIndex();

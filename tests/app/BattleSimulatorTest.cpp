@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BattleSimulator.h"
+#include "core/GamTools.h"
 #include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
 
@@ -56,6 +57,18 @@ TEST_F(BattleSimulatorTest, TheFirstBattleIsWonAndPaysItsBites) {
     EXPECT_TRUE(outcome.decided);
     EXPECT_TRUE(outcome.won);
     EXPECT_EQ(outcome.earned, 4);
+}
+
+// The tests run the game and simulators in one process: what a simulator bound for its
+// battles goes back to what was bound before.
+TEST_F(BattleSimulatorTest, AnotherSimulatorComingAndGoingLeavesThisOneBound) {
+    {
+        BattleSimulator other{REX_ASSETS, 3};
+        other.Fight(other.NewGameArmy(), 2);
+    }
+    EXPECT_EQ(GamTools::CurrentBinding().catalogue, &simulator.Catalogue());
+    EXPECT_EQ(simulator.ParseArmy("1=Rookie"), (Army{{0, "Rookie"}}));
+    EXPECT_TRUE(simulator.Fight(simulator.NewGameArmy(), 1).won);
 }
 
 }  // namespace
