@@ -1,8 +1,11 @@
 #include "app/GameSession.h"
 
+#include "ads/AdsCenter.h"
+#include "ads/AdsController.h"
 #include "ads/HouseAd.h"
 #include "app/ComponentTypes.h"
 #include "audio/VibrateController.h"
+#include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
@@ -75,6 +78,13 @@ GameSession::~GameSession() {
     analytics_.reset();
     // The scene goes next: its components may still talk to the services while they die.
     platform::Engine::Shutdown();
+    // The game's managers and the board's cells serve one run: made for these services and this
+    // scene, they go with them. The next session in this process makes new ones.
+    AdsController::ResetInstance();
+    AdsCenter::ResetInstance();
+    VellGameManager::ResetInstance();
+    GamTools::sceneNowItemDatas.clear();
+    GamTools::sceneAIItemDatas.clear();
     platform::AdMediation::SetCurrent(nullptr);
     platform::RemoteConfig::SetCurrent(nullptr);
     platform::Analytics::SetCurrent(nullptr);

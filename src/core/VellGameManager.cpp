@@ -51,6 +51,9 @@ VellGameManager::VellGameManager() {
     GamTools::BindData(&pDItemData, &levelSceneData, &sceneData);
 }
 
+// The lookups must not read the data of a manager that is gone.
+VellGameManager::~VellGameManager() { GamTools::BindData(nullptr, nullptr, nullptr); }
+
 void VellGameManager::LoadJson() {
     levelSceneData = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, platform::Resources::RequiredText(GameData::LevelSceneDataPath));
     pDItemData = GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));

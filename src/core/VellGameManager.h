@@ -20,6 +20,8 @@ public:
     ::AdvertisementData AdvertisementData;
     SceneData sceneData;
 
+    ~VellGameManager();
+
     // The start-up sequence of the screen root, analytics, ads and sound.
     void Init();
     // Reads the level layouts and the unit catalogue; throws DataError naming file and field.

@@ -102,3 +102,14 @@ TEST_F(WheelPayout, AWheelClosedBeforeTheQuitOwesNothingAtTheNextLaunch) {
         EXPECT_EQ(relaunch.level, 2) << c.how;
     }
 }
+
+// The ad layer lives as long as its launch: an ad that an earlier launch in this process loaded
+// through its own service is not taken for one of the next launch's.
+TEST_F(WheelPayout, AnAdLoadedInAnEarlierLaunchIsNotShownInTheNextOne) {
+    Launch("set Guide 0\nads fill on\nuntil open GamUI 5\nwait 2\n");
+    fs::remove_all(data_);
+    const LaunchEnd watched = Launch("ads fill on\n" + std::string(kToTheWheelAfterAWin) +
+                                     "wait 0.5\nclick TurntableUI/CoinBut\nwait 6\nexpect closed TurntableUI\n");
+    EXPECT_GT(watched.coins, 50) << "the watched ad's multiple";
+    EXPECT_EQ(watched.owed, 0);
+}

@@ -27,6 +27,8 @@ void ScreenSessionFixture::TearDown() {
 }
 
 void ScreenSessionFixture::Boot(int level) {
+    // The session before ends first: its end takes down the managers the new one makes.
+    session_.reset();
     LaunchOptions options;
     options.dataDir = data_;
     options.assetsDir = REX_ASSETS;
