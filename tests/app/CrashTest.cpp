@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/CrashPlayer.h"
+#include "app/ForkWithMixerPaused.h"
 #include "app/HeadlessHost.h"
 #include "core/GamTools.h"
 #include "platform/base/Log.h"
@@ -421,7 +422,7 @@ TEST(CrashTest, AGameKilledAtRandomMomentsKeepsExactlyItsLastReportedProgress) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " of " + std::to_string(kills) + ", seed " + std::to_string(seed) +
                      ", files in " + root.string());
         const fs::path reportFile = root / ("child-" + std::to_string(kill) + ".out");
-        const pid_t child = ::fork();
+        const pid_t child = ForkWithMixerPaused();
         ASSERT_NE(child, -1);
         if (child == 0) PlayUntilKilled(data, reportFile, seed + static_cast<uint32_t>(kill));
         AwaitKillMoment(kill, reportFile, child, random);

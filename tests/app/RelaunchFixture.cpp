@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/ForkWithMixerPaused.h"
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -57,7 +58,7 @@ LaunchEnd RelaunchFixture::Launch(const std::string& script, const std::function
 int RelaunchFixture::LaunchAndKill(const std::string& script, const std::function<void()>& then) {
     int pipeEnds[2];
     EXPECT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
+    const pid_t child = ForkWithMixerPaused();
     if (child == 0) {
         platform::Log::SetEcho(false);
         const std::string payout = std::to_string(Launch(script, then).wheelPayout);
