@@ -106,7 +106,11 @@ TEST_F(TemplateTest, MissingTemplateIsNoneAndBadOnesNameFileAndField) {
 }
 
 TEST(Resources, PathsCannotLeaveTheAssetsFolder) {
+    // Put back afterwards: a sprite cache made over the whole temporary folder would read
+    // every picture of every program there.
+    const std::filesystem::path before = platform::Resources::Root();
     platform::Resources::SetRoot(std::filesystem::temp_directory_path());
     EXPECT_FALSE(platform::Resources::Find("../etc/passwd", ""));
     EXPECT_FALSE(platform::Resources::Find("/etc/passwd", ""));
+    platform::Resources::SetRoot(before);
 }
