@@ -44,7 +44,9 @@ constexpr int kWheelKill = 3;
 constexpr int kLongestStartMs = 150;
 constexpr int kMostActions = 80;
 constexpr int kLongestAfterActionUs = 1000;
-constexpr int kLongestOnTheWheelUs = 1000;
+// A headless child is through the wheel within a millisecond or so: the report is watched
+// every 100 us and the wheel kill follows it closely.
+constexpr int kLongestOnTheWheelUs = 300;
 constexpr int kLongestWaitMs = 60000;
 
 int EnvNumber(const char* name, int fallback) {
@@ -356,7 +358,7 @@ bool WaitForReport(const fs::path& report, pid_t child, const Enough& enough) {
             return false;
         }
         if (std::chrono::steady_clock::now() > giveUp) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
