@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ constexpr const char* kTable = R"({"sounds": [
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("rex-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        root_ = fs::temp_directory_path() / ("rex-audio-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "Data");
         fs::create_directories(root_ / "Audio");

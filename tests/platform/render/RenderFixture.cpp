@@ -1,6 +1,7 @@
 #include "platform/render/RenderFixture.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
@@ -62,9 +63,15 @@ void RenderFixture::SetUp() {
 void RenderFixture::TearDown() { platform::Log::SetEcho(true); }
 
 Picture RenderFixture::Snapshot(const std::string& name) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / ("rex-render-" + name + ".png");
+    const auto file = PictureFile(name);
     EXPECT_TRUE(renderer_->SavePng(file));
-    return Picture(file);
+    Picture picture(file);
+    std::filesystem::remove(file);
+    return picture;
+}
+
+std::filesystem::path RenderFixture::PictureFile(const std::string& name) {
+    return std::filesystem::path(::testing::TempDir()) / ("rex-render-" + std::to_string(::getpid()) + "-" + name + ".png");
 }
 
 int RenderFixture::WarningsNaming(std::string_view text) {

@@ -56,8 +56,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The frame so far, saved as PNG and read back.
+    // The frame so far, saved as PNG and read back; the file goes at once.
     Picture Snapshot(const std::string& name);
+    // Where a picture of that name is saved; of this process only, as the tests also run side
+    // by side.
+    static std::filesystem::path PictureFile(const std::string& name);
     static int WarningsNaming(std::string_view text);
 
     // Declared after the renderer so that the textures they hold are destroyed before it.

@@ -74,9 +74,10 @@ TEST_F(RendererTest, LetterboxMapsWindowPointsAndScreenshotsTheCanvas) {
     }
     renderer->BeginFrame(kBlue);
     renderer->FillRect({0, 0, 360, 1280}, kRed);
-    const auto file = std::filesystem::path(::testing::TempDir()) / "rex-render-letterbox.png";
+    const auto file = PictureFile("letterbox");
     ASSERT_TRUE(renderer->SavePng(file));
     const Picture picture(file);
+    std::filesystem::remove(file);
     ASSERT_TRUE(picture.Loaded());
     EXPECT_EQ(picture.Width(), 360);
     EXPECT_EQ(picture.Height(), 640);
