@@ -60,8 +60,6 @@ void RenderFixture::SetUp() {
     platform::Log::Clear();
 }
 
-void RenderFixture::TearDown() { platform::Log::SetEcho(true); }
-
 Picture RenderFixture::Snapshot(const std::string& name) {
     const auto file = PictureFile(name);
     EXPECT_TRUE(renderer_->SavePng(file));

@@ -54,7 +54,6 @@ platform::RectTransform& AddRect(platform::SceneObject& object, glm::vec2 anchor
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // The frame so far, saved as PNG and read back; the file goes at once.
     Picture Snapshot(const std::string& name);

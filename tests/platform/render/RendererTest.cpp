@@ -84,10 +84,9 @@ TEST_F(RendererTest, LetterboxMapsWindowPointsAndScreenshotsTheCanvas) {
     EXPECT_EQ(picture.At(10, 10), kRed);
     EXPECT_EQ(picture.At(350, 630), kBlue);
 
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     EXPECT_FALSE(renderer->SavePng("/nonexistent-folder/shot.png"));
     EXPECT_TRUE(platform::Log::Contains("/nonexistent-folder/shot.png"));
-    platform::Log::SetEcho(true);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 class SpriteCacheTest : public RenderFixture {};
 
 TEST_F(SpriteCacheTest, MissingSpriteWarnsOnceAndDrawsAChecker) {
-    platform::Log::SetEcho(false);
+    const platform::Log::Silence silence;
     SDL_Texture* first = sprites_->Get("ItemImage/Nobody", 160, 160);
     SDL_Texture* again = sprites_->Get("ItemImage/Nobody", 40, 300);
     ASSERT_NE(first, nullptr);
