@@ -9,9 +9,12 @@
 #include "core/GameData.h"
 #include "platform/scene/Component.h"
 #include "platform/base/Log.h"
+#include "platform/base/SetUp.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
+
+constexpr const char* kDataSetUpBy = "the game manager binds the catalogue and tables with BindData";
 
 template <typename Unit>
 bool HoldsAt(const std::vector<Unit>& units, size_t index, std::string_view name) {
@@ -118,22 +121,22 @@ void GamTools::Restore(Binding binding) {
 }
 
 platform::KeyValueStore& GamTools::Store() {
-    assert(store_ && "GamTools used before BindStore");
+    if (store_ == nullptr) platform::FailNotSetUp("GamTools::Store", "GameSession binds the save with BindStore");
     return *store_;
 }
 
 const PDItemData& GamTools::Catalogue() {
-    assert(catalogue_ && "GamTools used before BindData");
+    if (catalogue_ == nullptr) platform::FailNotSetUp("GamTools::Catalogue", kDataSetUpBy);
     return *catalogue_;
 }
 
 const SceneData& GamTools::Economy() {
-    assert(economy_ && "GamTools used before BindData");
+    if (economy_ == nullptr) platform::FailNotSetUp("GamTools::Economy", kDataSetUpBy);
     return *economy_;
 }
 
 void GamTools::BuildNameIndex() {
-    assert(catalogue_ && "GamTools used before BindData");
+    if (catalogue_ == nullptr) platform::FailNotSetUp("GamTools::BuildNameIndex", kDataSetUpBy);
     keyValueData.clear();
     IndexList(catalogue_->Person, "Person", keyValueData);
     IndexList(catalogue_->Dinosaur, "Dinosaur", keyValueData);
@@ -164,7 +167,7 @@ std::optional<std::string> GamTools::GetUpGradeObjName(std::string_view Name) {
 }
 
 std::map<int, std::string> GamTools::GetAISceneItemData(int level) {
-    assert(layouts_ && "GamTools used before BindData");
+    if (layouts_ == nullptr) platform::FailNotSetUp("GamTools::GetAISceneItemData", kDataSetUpBy);
     std::map<int, std::string> layout;
     if (level < 0 || static_cast<size_t>(level) >= layouts_->LevelSceneDataInfo.size()) {
         platform::Log::Error("GamTools: no computer layout for level index {}", level);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/GameData.h"
 #include "platform/scene/Component.h"
 #include "platform/base/Log.h"
+#include "platform/base/SetUp.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -263,4 +265,30 @@ TEST_F(GamToolsTest, FindChildSearchesDepthFirstBelowTheBase) {
     EXPECT_TRUE(Log::Contains("no child named 'Body' below 'Body'"));
     EXPECT_EQ(GamTools::FindChildTag(base, "Untagged"), &body);
     EXPECT_EQ(GamTools::FindChildTag(deep, "Arrow"), nullptr);
+}
+
+// The game's tables are reached before a session bound them only through a start-up fault: it
+// says which table and what binds it, as the engine's parts do.
+TEST(GamToolsUnbound, EachTableUsedBeforeItIsBoundSaysWhichAndThrows) {
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"GamTools::Store", [] { GamTools::Coin(); }},
+        {"GamTools::BuildNameIndex", [] { GamTools::BuildNameIndex(); }},
+        {"GamTools::GetAISceneItemData", [] { GamTools::GetAISceneItemData(1); }},
+    };
+    const GamTools::Binding before = GamTools::CurrentBinding();
+    GamTools::Restore({});
+    {
+        const Log::Silence silence;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Log::Clear();
+            EXPECT_THROW(c.use(), platform::NotSetUp);
+            EXPECT_TRUE(Log::Contains(std::string(c.what) + ": used before it was set up"));
+        }
+    }
+    GamTools::Restore(before);
 }
