@@ -61,8 +61,8 @@ SDL_Texture* PictureOfSize(SDL_Renderer* renderer, int w, int h) {
 }
 
 struct BareFrame {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight,
-                                                         32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+        0, platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     std::map<std::pair<int, int>, SDL_Texture*> pictures;
     std::vector<SDL_Texture*> textures;
@@ -72,7 +72,8 @@ struct BareFrame {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         for (const DrawCall& call : calls) {
             SDL_Texture*& picture = pictures[{call.textureW, call.textureH}];
-            if (picture == nullptr && call.textureW > 0) picture = PictureOfSize(renderer, call.textureW, call.textureH);
+            if (picture == nullptr && call.textureW > 0)
+                picture = PictureOfSize(renderer, call.textureW, call.textureH);
             textures.push_back(picture);
         }
     }
@@ -114,7 +115,8 @@ struct BareFrame {
 // The game session and its drawer, well into a battle, with one frame's calls recorded.
 struct BattleFrame {
     BattleSetup battle;
-    FrameDrawer drawer{platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight)};
+    FrameDrawer drawer{
+        platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight)};
 
     BattleFrame() {
         for (int i = 0; i < kFramesIntoBattle; ++i) battle.Step();

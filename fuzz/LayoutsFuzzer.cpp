@@ -23,7 +23,8 @@ std::string ShippedText(const char* relativePath) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const PDItemData catalogue =
         GameData::LoadPDItemData(GameData::PDItemDataPath, ShippedText("Json/PDItemDataJson.json"));
-    static const SceneData economy = GameData::LoadSceneData(GameData::SceneDataPath, ShippedText("Data/SceneData.json"));
+    static const SceneData economy =
+        GameData::LoadSceneData(GameData::SceneDataPath, ShippedText("Data/SceneData.json"));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const LevelSceneData layouts = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, text);

@@ -11,8 +11,8 @@
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
 #include "hostile/ServedRemoteValue.h"
-#include "platform/services/HttpRemoteConfig.h"
 #include "platform/base/Log.h"
+#include "platform/services/HttpRemoteConfig.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "hostile/StandInComponents.h"
-#include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace fs = std::filesystem;
 
@@ -51,12 +51,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::ofstream(InputFile(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                         static_cast<std::streamsize>(size));
+    std::ofstream(InputFile(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     platform::Templates::ClearCache();
     platform::Log::Clear();
     try {
-        if (platform::SceneObject* made = platform::Templates::Instantiate(kInputPath, platform::Engine::Current().Root())) {
+        if (platform::SceneObject* made =
+                platform::Templates::Instantiate(kInputPath, platform::Engine::Current().Root())) {
             made->Detach();
         }
     } catch (const platform::DataError&) {

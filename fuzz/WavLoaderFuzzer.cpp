@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const platform::PcmClip clip = platform::PcmClip::FromWav("fuzz.wav", {data, size});
         const size_t frameBytes = static_cast<size_t>(clip.channels) * 2;
         const bool playable = (clip.channels == 1 || clip.channels == 2) && clip.rate > 0 && !clip.bytes.empty() &&
-                              clip.bytes.size() % frameBytes == 0 && clip.bytes.size() <= platform::PcmClip::kMaxSampleBytes;
+                              clip.bytes.size() % frameBytes == 0 &&
+                              clip.bytes.size() <= platform::PcmClip::kMaxSampleBytes;
         if (!playable) std::abort();
     } catch (const platform::DataError&) {
     }

@@ -9,8 +9,8 @@
 #include "app/LaunchOptions.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/save/KeyValueStore.h"
 #include "platform/base/Log.h"
+#include "platform/save/KeyValueStore.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/TurntableUI.h"
@@ -74,7 +74,8 @@ BattleSetup::~BattleSetup() {
 
 void BattleSetup::StepUntilOpen(const char* screen) {
     for (int frame = 0; !GlobalCanvas::Instance().IsOpen(screen); ++frame) {
-        if (frame == kMaxFramesToWait) throw std::runtime_error(std::string("bench: the screen ") + screen + " never opened");
+        if (frame == kMaxFramesToWait)
+            throw std::runtime_error(std::string("bench: the screen ") + screen + " never opened");
         Step();
     }
 }

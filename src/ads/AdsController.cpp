@@ -4,11 +4,11 @@
 
 #include "ads/AdsData.h"
 #include "ads/FireBaseAnalyticsProvider.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ void AdsController::Init(std::vector<AdsInfo>& adsInfos) {
                 RewardAdsCenter_Ins.push_back(std::make_unique<RewardAdsCenter>());
                 RewardAdsCenter_Ins.back()->Init(record);
                 break;
-            default:
-                platform::Log::Warning("未知广告类型");
-                break;
+            default: platform::Log::Warning("未知广告类型"); break;
         }
     }
 }
@@ -93,9 +91,7 @@ void AdsController::FindLoadAds(AdsType adsType, const std::string& name) {
         case AdsType::rewarded:
             if (RewardAdsCenter* reward = FindByName(RewardAdsCenter_Ins, name)) reward->RequestFunc();
             break;
-        case AdsType::banner:
-            platform::Log::Info("Banner不需要加载");
-            break;
+        case AdsType::banner: platform::Log::Info("Banner不需要加载"); break;
     }
 }
 
@@ -110,8 +106,10 @@ bool AdsController::IsLoaded(const std::string& Name) {
 
 float AdsController::BannerImageHeight(float screenHeightPixels) {
     float a = screenHeightPixels * 0.15f;
-    if (!(a < 90.0f)) a = 90.0f;
-    else if (a < 50.0f) a = 50.0f;
+    if (!(a < 90.0f))
+        a = 90.0f;
+    else if (a < 50.0f)
+        a = 50.0f;
     return (a * 720.0f) / 320.0f;
 }
 

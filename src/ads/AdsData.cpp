@@ -25,8 +25,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::optional<AdsType> ParseAdsType(std::string_view text) {
-    constexpr std::array<std::pair<std::string_view, AdsType>, 3> kNames = {{
-        {"banner", AdsType::banner}, {"interstitial", AdsType::interstitial}, {"rewarded", AdsType::rewarded}}};
+    constexpr std::array<std::pair<std::string_view, AdsType>, 3> kNames = {
+        {{"banner", AdsType::banner}, {"interstitial", AdsType::interstitial}, {"rewarded", AdsType::rewarded}}};
     for (const auto& [name, type] : kNames) {
         if (name == text) {
             return type;

@@ -1,8 +1,8 @@
 #include "ads/AppLovinMaxBannerObjcte.h"
 
 #include "ads/AdsController.h"
-#include "platform/services/AdMediation.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/AdMediation.h"
 
 void AppLovinMaxBannerObjcte::RequestBanner() {
     platform::AdMediation& service = platform::AdMediation::Current();

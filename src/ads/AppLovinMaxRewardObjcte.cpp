@@ -1,7 +1,7 @@
 #include "ads/AppLovinMaxRewardObjcte.h"
 
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 
 void AppLovinMaxRewardObjcte::RequestReward() {
     AddListener();

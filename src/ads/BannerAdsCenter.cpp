@@ -23,8 +23,9 @@ void BannerAdsCenter::InitEvent() {
 void BannerAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
     Name = adsInfo.Name;
     for (const AdsIDJson& entry : adsInfo.AdsIDJsons) {
-        std::unique_ptr<BannerAdsObjcte> source = AdsWaterfallSteps::MakeSource<BannerAdsObjcte,
-            AppLovinMaxBannerObjcte, AdmobBannerObjcte, FacebookBannerObjcte, CSJBannerObject>(entry.ad_source);
+        std::unique_ptr<BannerAdsObjcte> source =
+            AdsWaterfallSteps::MakeSource<BannerAdsObjcte, AppLovinMaxBannerObjcte, AdmobBannerObjcte,
+                                          FacebookBannerObjcte, CSJBannerObject>(entry.ad_source);
         if (!source) continue;
         source->Init(adsInfo.Name, entry.ad_id, entry.ad_order, FillEvent, RestartRequestEvent);
         AllBannerAds.push_back(std::move(source));

@@ -33,8 +33,7 @@ void InterstitialAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
         source->Init(entry.ad_id, entry.ad_order, FillEvent, RestartRequestEvent);
         AllInterstitialAds.push_back(std::move(source));
     }
-    if (AllInterstitialAds.empty())
-        platform::Log::Error("Ads/{}: no usable ad source; the placement stays idle", Name);
+    if (AllInterstitialAds.empty()) platform::Log::Error("Ads/{}: no usable ad source; the placement stays idle", Name);
 }
 
 void InterstitialAdsCenter::RequestFunc() {

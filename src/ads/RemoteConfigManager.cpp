@@ -5,8 +5,8 @@
 
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigJson.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace {
 

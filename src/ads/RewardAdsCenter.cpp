@@ -25,8 +25,9 @@ void RewardAdsCenter::InitEvent() {
 void RewardAdsCenter::InitAdsInfoData(const AdsInfo& adsInfo) {
     Name = adsInfo.Name;
     for (const AdsIDJson& entry : adsInfo.AdsIDJsons) {
-        std::unique_ptr<RewardAdsObjcte> source = AdsWaterfallSteps::MakeSource<RewardAdsObjcte,
-            AppLovinMaxRewardObjcte, AdmobRewardObjcte, FacebookRewardObjcte, CSJRewardObjcte>(entry.ad_source);
+        std::unique_ptr<RewardAdsObjcte> source =
+            AdsWaterfallSteps::MakeSource<RewardAdsObjcte, AppLovinMaxRewardObjcte, AdmobRewardObjcte,
+                                          FacebookRewardObjcte, CSJRewardObjcte>(entry.ad_source);
         if (!source) {
             platform::Log::Warning("未知激励广告平台：{}", entry.ad_source);
             continue;

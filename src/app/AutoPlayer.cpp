@@ -70,7 +70,8 @@ void AutoPlayer::Act() {
 }
 
 void AutoPlayer::FollowTutorialHint() {
-    constexpr const char* kButtons[] = {"GuideUI/PlayBut", "GuideUI/ShopButs/shopPersonBut", "GuideUI/ShopButs/shopDinosaurBut"};
+    constexpr const char* kButtons[] = {"GuideUI/PlayBut", "GuideUI/ShopButs/shopPersonBut",
+                                        "GuideUI/ShopButs/shopDinosaurBut"};
     for (const char* button : kButtons) {
         if (GameProbe::IsOpen(button)) {
             pointer_.Click(button);

@@ -9,8 +9,9 @@
 namespace {
 
 void PrintBattle(const BattleRecord& battle) {
-    std::cout << (battle.tutorial ? "tutorial battle " : "battle ") << battle.number << ": level " << battle.level << ' '
-              << (battle.won ? "won" : "lost") << ", earned " << battle.earned << ", coins " << battle.coinsAfter << std::endl;
+    std::cout << (battle.tutorial ? "tutorial battle " : "battle ") << battle.number << ": level " << battle.level
+              << ' ' << (battle.won ? "won" : "lost") << ", earned " << battle.earned << ", coins " << battle.coinsAfter
+              << std::endl;
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
-#include "platform/save/KeyValueStore.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
+#include "platform/render/Camera.h"
+#include "platform/save/KeyValueStore.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/UIBase.h"
@@ -52,9 +52,12 @@ int ParseCell(std::string_view cell, const std::string& field) {
 BattleSimulator::BattleSimulator(const std::filesystem::path& assetsDir, uint32_t seed) : seed_(seed) {
     platform::Resources::SetRoot(assetsDir);
     RegisterComponentTypes();
-    catalogue_ = GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));
-    layouts_ = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, platform::Resources::RequiredText(GameData::LevelSceneDataPath));
-    economy_ = GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
+    catalogue_ =
+        GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));
+    layouts_ = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath,
+                                            platform::Resources::RequiredText(GameData::LevelSceneDataPath));
+    economy_ =
+        GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
     GameData::ValidateGameData(catalogue_, layouts_, economy_);
     store_ = std::make_unique<platform::KeyValueStore>(":memory:");
     borrowed_ = GamTools::CurrentBinding();
@@ -118,8 +121,10 @@ Army BattleSimulator::ParseArmy(std::string_view text) const {
         if (equals == std::string_view::npos) throw platform::DataError(kArmyField, field, "expected CELL=NAME");
         const int cell = ParseCell(item.substr(0, equals), field);
         const std::string name(item.substr(equals + 1));
-        if (!GamTools::keyValueData.contains(name)) throw platform::DataError(kArmyField, field, "no unit of the catalogue bears this name");
-        if (!army.emplace(cell - 1, name).second) throw platform::DataError(kArmyField, field, "this cell is already taken");
+        if (!GamTools::keyValueData.contains(name))
+            throw platform::DataError(kArmyField, field, "no unit of the catalogue bears this name");
+        if (!army.emplace(cell - 1, name).second)
+            throw platform::DataError(kArmyField, field, "this cell is already taken");
     }
     return army;
 }

@@ -1,8 +1,8 @@
 #include "app/FrameDrawer.h"
 
+#include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NoDisplay.h"
-#include "platform/data/Resources.h"
 
 namespace {
 
@@ -11,7 +11,8 @@ constexpr platform::Color kBackground{34, 48, 38, 255};
 // Checked before the members that draw through it are made.
 std::unique_ptr<platform::Renderer> Required(std::unique_ptr<platform::Renderer> renderer) {
     if (renderer == nullptr) {
-        throw platform::NoDisplay("FrameDrawer: no renderer to draw into (the window or the offscreen picture could not be made)");
+        throw platform::NoDisplay(
+            "FrameDrawer: no renderer to draw into (the window or the offscreen picture could not be made)");
     }
     return renderer;
 }

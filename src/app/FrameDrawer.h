@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "platform/render/CanvasRenderer.h"
-#include "platform/services/HouseAdService.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/services/HouseAdService.h"
 
 // Draws one frame of the game into a renderer, the same way in both hosts.
 class FrameDrawer {

@@ -54,7 +54,8 @@ std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::strin
         return std::nullopt;
     }
     platform::SceneObject& root = it->second->Object();
-    platform::SceneObject* widget = slash == std::string_view::npos ? &root : root.Find(screenAndPath.substr(slash + 1));
+    platform::SceneObject* widget =
+        slash == std::string_view::npos ? &root : root.Find(screenAndPath.substr(slash + 1));
     if (widget == nullptr) {
         why = "no widget at that path";
         return std::nullopt;
@@ -98,8 +99,10 @@ bool IsOpen(std::string_view screen) {
     if (slash == std::string_view::npos) return GlobalCanvas::Instance().IsOpen(screen);
     // "SCREEN/PATH": a widget of an open screen that shows.
     if (!GlobalCanvas::Instance().IsOpen(screen.substr(0, slash))) return false;
-    const platform::SceneObject* widget =
-        GlobalCanvas::Instance().UIGameObjects.find(screen.substr(0, slash))->second->Object().Find(screen.substr(slash + 1));
+    const platform::SceneObject* widget = GlobalCanvas::Instance()
+                                              .UIGameObjects.find(screen.substr(0, slash))
+                                              ->second->Object()
+                                              .Find(screen.substr(slash + 1));
     return widget != nullptr && widget->ActiveInHierarchy();
 }
 

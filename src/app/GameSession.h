@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "app/LaunchOptions.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/services/FileAnalytics.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/services/HttpRemoteConfig.h"
-#include "platform/save/KeyValueStore.h"
 
 // One run of the game in either host: the engine, the save, the services, the assets and the
 // start-up component, set up in the order the game expects.

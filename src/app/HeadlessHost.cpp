@@ -20,7 +20,8 @@ void HeadlessHost::Advance(int frames) {
 
 bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
     if (!drawer_) {
-        auto renderer = platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
+        auto renderer =
+            platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
         if (!renderer) return false;
         drawer_ = std::make_unique<FrameDrawer>(std::move(renderer));
     }

@@ -16,8 +16,8 @@ struct Arity {
 
 // Commands the host knows, with how many words may follow them.
 constexpr Arity kCommands[] = {
-    {"frames", 1, 1}, {"wait", 1, 1},    {"until", 1, 3},   {"click", 1, 1},      {"drag", 2, 2},
-    {"press", 2, 2},  {"move", 2, 2},    {"release", 2, 2}, {"set", 2, 2},        {"expect", 2, 3},
+    {"frames", 1, 1}, {"wait", 1, 1},       {"until", 1, 3},   {"click", 1, 1}, {"drag", 2, 2},
+    {"press", 2, 2},  {"move", 2, 2},       {"release", 2, 2}, {"set", 2, 2},   {"expect", 2, 3},
     {"state", 0, 0},  {"screenshot", 1, 1}, {"ads", 2, 2},
 };
 
@@ -79,7 +79,8 @@ std::string CheckArguments(const ScriptCommand& c) {
     if (c.verb == "frames" && !IsInteger(a[0], 0, INT32_MAX)) return "frames takes a whole number of frames";
     if (c.verb == "wait" && !IsSeconds(a[0])) return "wait takes a number of seconds";
     if (c.verb == "until" && a[0] == "battle-over") {
-        if (a.size() > 2 || (a.size() == 2 && !IsSeconds(a[1]))) return "until battle-over takes a time limit in seconds";
+        if (a.size() > 2 || (a.size() == 2 && !IsSeconds(a[1])))
+            return "until battle-over takes a time limit in seconds";
     } else if (c.verb == "until") {
         if ((a[0] != "open" && a[0] != "closed") || a.size() < 2) {
             return "until takes open or closed, a screen name and seconds, or battle-over";
@@ -87,7 +88,8 @@ std::string CheckArguments(const ScriptCommand& c) {
         if (a.size() == 3 && !IsSeconds(a[2])) return "until: the time limit is a number of seconds";
     }
     if (c.verb == "drag" && (!IsCell(a[0]) || !IsCell(a[1]))) return "drag takes two player cells 0..14";
-    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") && (!IsCoordinate(a[0]) || !IsCoordinate(a[1]))) {
+    if ((c.verb == "press" || c.verb == "move" || c.verb == "release") &&
+        (!IsCoordinate(a[0]) || !IsCoordinate(a[1]))) {
         return c.verb + " takes canvas coordinates X Y";
     }
     if (c.verb == "expect") return CheckExpect(a);
@@ -151,7 +153,8 @@ std::string Script::Where(const ScriptCommand& command) const { return file_ + "
 
 std::string Script::Read(const std::filesystem::path& file) {
     std::error_code ec;
-    if (file != "-" && std::filesystem::is_directory(file, ec)) throw ScriptError(file.string() + ": is a folder, not a script");
+    if (file != "-" && std::filesystem::is_directory(file, ec))
+        throw ScriptError(file.string() + ": is a folder, not a script");
     std::ifstream opened;
     if (file != "-") opened.open(file, std::ios::binary);
     std::istream& in = file == "-" ? std::cin : opened;
@@ -159,7 +162,8 @@ std::string Script::Read(const std::filesystem::path& file) {
     std::string text = ReadCapped(in);
     if (in.bad()) throw ScriptError(file.string() + ": cannot read the script");
     if (text.size() > kMaxBytes) {
-        throw ScriptError(file.string() + ": longer than " + std::to_string(kMaxBytes / 1024) + " KiB, too long for a script");
+        throw ScriptError(file.string() + ": longer than " + std::to_string(kMaxBytes / 1024) +
+                          " KiB, too long for a script");
     }
     return text;
 }

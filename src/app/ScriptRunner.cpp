@@ -8,8 +8,8 @@
 #include "app/HeadlessHost.h"
 #include "app/StateReport.h"
 #include "core/GamTools.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ std::string ScriptRunner::Until(const ScriptCommand& c) {
     const std::string& screen = c.args[1];
     const double limit = c.args.size() == 3 ? std::stod(c.args[2]) : kDefaultUntilSeconds;
     for (int frame = 0, last = FramesFor(limit); GameProbe::IsOpen(screen) != wantOpen; ++frame) {
-        if (frame >= last) return screen + " did not " + (wantOpen ? "open" : "close") + " within " + c.args.back() + " s";
+        if (frame >= last)
+            return screen + " did not " + (wantOpen ? "open" : "close") + " within " + c.args.back() + " s";
         host_.Advance(1);
     }
     return "";
@@ -123,7 +124,7 @@ std::string ScriptRunner::Expect(const ScriptCommand& c) {
         const std::string actual = GameProbe::PlayerCell(std::stoi(c.args[1]));
         // "Dinosaur" alone checks only the kind.
         const bool matches = expected.find(':') == std::string::npos ? actual.substr(0, actual.find(':')) == expected
-                                                                      : actual == expected;
+                                                                     : actual == expected;
         return matches ? "" : "expected cell " + c.args[1] + " " + expected + ", got " + actual;
     }
     int wanted = 0;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BattleSimulator.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace {
 
@@ -41,12 +41,10 @@ int RunSim(const LaunchOptions& options) {
         }
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const nlohmann::ordered_json report = {{"wins", wins},
-                                   {"losses", options.sim.battles - wins},
-                                   {"undecided", undecided},
-                                   {"meanBattleSeconds", seconds / options.sim.battles},
-                                   {"frames", frames},
-                                   {"wallSeconds", wall.count()}};
+    const nlohmann::ordered_json report = {
+        {"wins", wins},           {"losses", options.sim.battles - wins},
+        {"undecided", undecided}, {"meanBattleSeconds", seconds / options.sim.battles},
+        {"frames", frames},       {"wallSeconds", wall.count()}};
     std::cout << report.dump() << '\n';
     return 0;
 }

@@ -39,13 +39,15 @@ std::string OneSentenceALine(std::string text) {
 }
 
 std::unique_ptr<platform::Renderer> PortraitWindow() {
-    auto window =
-        platform::Renderer::CreateWindow("Rex & Rifles", platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
+    auto window = platform::Renderer::CreateWindow("Rex & Rifles", platform::Renderer::kCanvasWidth,
+                                                   platform::Renderer::kCanvasHeight);
     if (!window) throw platform::NoDisplay("WindowHost: no window to play in (see the renderer's message above)");
     return window;
 }
 
-double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 // Sleeps out the rest of the frame begun at `start`: an unchanged frame was not presented,
 // so nothing else waits for the display, and a driver without vsync would spin.

@@ -19,14 +19,11 @@ std::optional<Event> WindowPointer::Translate(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-            return FromMouse(event);
+        case SDL_MOUSEMOTION: return FromMouse(event);
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return FromFinger(event);
-        default:
-            return std::nullopt;
+        case SDL_FINGERMOTION: return FromFinger(event);
+        default: return std::nullopt;
     }
 }
 

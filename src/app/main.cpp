@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/Commands.h"
 #include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "app/WindowHost.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace {
 

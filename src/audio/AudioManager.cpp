@@ -3,9 +3,9 @@
 #include <string>
 
 #include "audio/AudioData.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/device/AudioDevice.h"
 #include "platform/data/JsonReader.h"
+#include "platform/device/AudioDevice.h"
 
 // One entry of the sound table: a named clip with its level, pitch and their spread per play.
 class Sound {

@@ -9,11 +9,11 @@
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/scene/Animator.h"
-#include "platform/render/Color.h"
-#include "platform/ui/Image.h"
 #include "platform/data/JsonReader.h"
+#include "platform/render/Color.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -159,12 +159,9 @@ void CombatBase::StateManager() {
             if (!ExamineAimItemStandby()) return;
             Att();
             break;
-        case CombatState::idle:
-            Idle();
-            break;
+        case CombatState::idle: Idle(); break;
         case CombatState::Win:
-        case CombatState::Die:
-            break;
+        case CombatState::Die: break;
     }
     HPlookCam();
 }

@@ -11,10 +11,10 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/scene/Animator.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Toggle.h"
 

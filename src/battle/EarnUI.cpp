@@ -2,9 +2,9 @@
 
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
+#include "platform/data/JsonReader.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 

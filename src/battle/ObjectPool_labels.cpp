@@ -2,8 +2,8 @@
 
 #include "battle/EarnUI.h"
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 
 EarnUI& ObjectPool::GetEarnUI() {
     if (earnUIs.empty()) return LoadEarnUI();

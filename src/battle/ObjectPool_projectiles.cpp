@@ -2,8 +2,8 @@
 
 #include "battle/PersonAttItem.h"
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 
 PersonAttItem& ObjectPool::GetAttItem(const std::string& _name) {
     RestingQueue<PersonAttItem*>& resting = PersonAttItemkeyValue[_name];

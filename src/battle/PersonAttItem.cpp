@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "board/ObjectPool.h"
-#include "platform/scene/Engine.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 void PersonAttItem::Init(const std::string& _name) {
@@ -13,7 +13,8 @@ void PersonAttItem::Init(const std::string& _name) {
     if (const platform::SceneObject* trail = Object().Find("FX")) FX = trail->GetComponent<platform::ParticleEffect>();
 }
 
-void PersonAttItem::Show(platform::SceneObject& aim, std::function<void()> hit, glm::vec3 Launchpos, glm::quat quaternion) {
+void PersonAttItem::Show(platform::SceneObject& aim, std::function<void()> hit, glm::vec3 Launchpos,
+                         glm::quat quaternion) {
     platform::SceneObject& self = Object();
     self.SetPosition(Launchpos);
     self.SetRotation(quaternion);

@@ -61,7 +61,8 @@ float OutAndBack(float progress, float outShare) {
 }
 
 uint8_t TowardWhite(uint8_t channel, float amount) {
-    return static_cast<uint8_t>(std::lround(static_cast<float>(channel) + (255.0f - static_cast<float>(channel)) * amount));
+    return static_cast<uint8_t>(
+        std::lround(static_cast<float>(channel) + (255.0f - static_cast<float>(channel)) * amount));
 }
 
 Color Brightened(Color color, float amount) {
@@ -81,7 +82,8 @@ Color Reddened(Color color, float strength) {
 // How much larger than at rest a popping picture stands: it starts small, overshoots, settles
 // on exactly 0.
 float PopGrowth(float progress) {
-    if (progress < kPopGrowShare) return -kPopStartShrink + (kPopStartShrink + kPopOvershoot) * EaseOutQuad(progress / kPopGrowShare);
+    if (progress < kPopGrowShare)
+        return -kPopStartShrink + (kPopStartShrink + kPopOvershoot) * EaseOutQuad(progress / kPopGrowShare);
     return kPopOvershoot * (1.0f - Smoothstep((progress - kPopGrowShare) / (1.0f - kPopGrowShare)));
 }
 
@@ -122,7 +124,9 @@ void ShowDeath(float seconds, BodyPose& pose) {
     pose.color = pose.color.Faded(1.0f - faded * faded);
 }
 
-void ShowLift(float lifted, BodyPose& pose) { pose.position += glm::vec3(0.0f, kLiftHeight * Smoothstep(lifted), 0.0f); }
+void ShowLift(float lifted, BodyPose& pose) {
+    pose.position += glm::vec3(0.0f, kLiftHeight * Smoothstep(lifted), 0.0f);
+}
 
 // A popping picture grows evenly.
 void ShowPop(float left, BodyPose& pose) { pose.stretch += glm::vec3(PopGrowth(1.0f - left)); }

@@ -79,12 +79,14 @@ void VellSceneManager::AllotAim() {
     if (!ComAI.empty()) {
         for (ItemStandby* unit : ComPlayer) {
             const CombatState state = unit->combatBase->combatStateEnum;
-            if (state == CombatState::idle || state == CombatState::Move) unit->combatBase->SetAttAim(Nearest(*unit, ComAI));
+            if (state == CombatState::idle || state == CombatState::Move)
+                unit->combatBase->SetAttAim(Nearest(*unit, ComAI));
         }
     }
     if (!ComPlayer.empty()) {
         for (ItemStandby* unit : ComAI) {
-            if (unit->combatBase->combatStateEnum == CombatState::idle) unit->combatBase->SetAttAim(Nearest(*unit, ComPlayer));
+            if (unit->combatBase->combatStateEnum == CombatState::idle)
+                unit->combatBase->SetAttAim(Nearest(*unit, ComPlayer));
         }
     }
 }

@@ -8,8 +8,8 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/scene/Animator.h"
 #include "platform/data/JsonReader.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Toggle.h"
 
@@ -112,8 +112,6 @@ void ItemStandby::LayDown() {
             Object().SetPosition(target._Toggle->Object().Position());
             break;
         }
-        case ItemOrder::Brck:
-            Object().SetPosition(oldPos);
-            break;
+        case ItemOrder::Brck: Object().SetPosition(oldPos); break;
     }
 }

@@ -4,10 +4,10 @@
 
 #include "board/ItemStandby.h"
 #include "core/GamTools.h"
-#include "platform/scene/Engine.h"
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 void ObjectPool::Init() {
     keyValuePairs.clear();

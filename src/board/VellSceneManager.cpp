@@ -9,17 +9,17 @@
 #include "board/ObjectPool.h"
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
-#include "platform/scene/Animator.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Template.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ItemShowUI.h"
@@ -40,7 +40,8 @@ platform::SceneObject& PanlPart(const platform::SceneObject& panl, const char* p
 platform::Toggle& CellToggle(const platform::SceneObject& grid, const char* gridPath, size_t index) {
     const platform::SceneObject* cell = grid.Child(index);
     platform::Toggle* toggle = cell != nullptr ? cell->GetComponent<platform::Toggle>() : nullptr;
-    if (toggle == nullptr || toggle->graphic == nullptr || toggle->graphic->GetComponent<platform::Image>() == nullptr) {
+    if (toggle == nullptr || toggle->graphic == nullptr ||
+        toggle->graphic->GetComponent<platform::Image>() == nullptr) {
         throw platform::DataError(kPanlPath, std::string(gridPath) + " child " + std::to_string(index),
                                   "expected a Toggle whose graphic carries an Image");
     }
@@ -79,7 +80,8 @@ void VellSceneManager::PanlInit() {
     panl = platform::Templates::Instantiate(kPanlPath, platform::Engine::Current().Root());
     if (panl == nullptr) throw platform::DataError(kPanlPath, "(file)", "not found under the assets folder");
     MainCamera = platform::Camera::Main();
-    if (MainCamera == nullptr) platform::Log::Error("VellSceneManager: no camera tagged MainCamera; the board ignores the pointer");
+    if (MainCamera == nullptr)
+        platform::Log::Error("VellSceneManager: no camera tagged MainCamera; the board ignores the pointer");
     GRID = &PanlPart(*panl, "Canvas/GRID");
     GRIDAI = &PanlPart(*panl, "Canvas/GRIDAI");
     Fanger = &PanlPart(*panl, "Canvas/Fanger");
@@ -154,8 +156,9 @@ void VellSceneManager::PlayerMove() {
 
 glm::vec3 VellSceneManager::CameraRayCast(glm::vec3 screenPoint) {
     platform::RaycastHit hit;
-    if (MainCamera != nullptr && platform::Physics::Raycast(MainCamera->ScreenPointToRay({screenPoint.x, screenPoint.y}),
-                                                            kRayLength, platform::Layers::DefaultRaycastLayers, hit)) {
+    if (MainCamera != nullptr &&
+        platform::Physics::Raycast(MainCamera->ScreenPointToRay({screenPoint.x, screenPoint.y}), kRayLength,
+                                   platform::Layers::DefaultRaycastLayers, hit)) {
         return hit.point;
     }
     return glm::vec3(0.0f);
@@ -194,7 +197,8 @@ ItemOrder VellSceneManager::GetOrder() {
     if (target.ItemStandby() == &held || !GamTools::GetUpGradeObjName(*target.Name)) return ItemOrder::Brck;
     target.ItemStandby()->Recycle();
     SetNewOBj(target, PoppedIn(ObjectPool::GetUpGradeObj(*target.Name)), true);
-    if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) show->UnlockItem(*target.Name);
+    if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle))
+        show->UnlockItem(*target.Name);
     // A copy, so that an action which clears itself finishes safely.
     if (const std::function<void()> merged = CoalesceEvemt) merged();
     return ItemOrder::Coalesce;
@@ -203,7 +207,8 @@ ItemOrder VellSceneManager::GetOrder() {
 bool VellSceneManager::ShopOBj(ItemEnum itemEnum, const std::string& objname) {
     SceneNowItemData* cell = GamTools::GetNullSceneNowItemData();
     if (cell == nullptr) return false;
-    if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle)) show->UnlockItem(objname);
+    if (auto* show = GlobalCanvas::Instance().FindUI<ItemShowUI>("ItemShowUI", UILayer::Middle))
+        show->UnlockItem(objname);
     SetNewOBj(*cell, PoppedIn(ObjectPool::GetObj(itemEnum, objname)), true);
     return true;
 }

@@ -18,7 +18,8 @@ SaveNoticeUI::Notice CannotSave(const std::string& reason) {
     if (VellGameManager::Instance().IsChineseLanguage) {
         return {"无法存档", "游戏现在无法存档，\n刚才的操作已撤销。\n请清理设备空间后继续游戏。", "原因：" + reason};
     }
-    return {"CANNOT SAVE", "The game cannot save now,\nso what you just did\nis undone. Free some space\non this device to play on.",
+    return {"CANNOT SAVE",
+            "The game cannot save now,\nso what you just did\nis undone. Free some space\non this device to play on.",
             "Reason: " + reason};
 }
 
@@ -46,7 +47,8 @@ void VellSceneManager::ShowSavedScreens() {
     // The tutorial's last merge hands over to the main screen before its save is committed.
     const bool tutorialUnsaved = screens.IsOpen("GamUI") && GamTools::Store().GetInt(GamTools::GuideKey, 1) == 1;
     if (tutorialUnsaved) screens.CloceUI("GamUI");
-    if (tutorialUnsaved || screens.IsOpen("GuideUI")) screens.FindUI<GuideUI>("GuideUI", UILayer::Middle)->ShowSavedStep();
+    if (tutorialUnsaved || screens.IsOpen("GuideUI"))
+        screens.FindUI<GuideUI>("GuideUI", UILayer::Middle)->ShowSavedStep();
 }
 
 // Only the cells the failed save changed differ from it; the others, and every unit in a

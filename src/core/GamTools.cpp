@@ -7,9 +7,9 @@
 
 #include "board/SceneNowItemData.h"
 #include "core/GameData.h"
-#include "platform/scene/Component.h"
 #include "platform/base/Log.h"
 #include "platform/base/SetUp.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -279,9 +279,10 @@ std::pair<ItemEnum, std::optional<std::string>> GamTools::GetPlayerItemData(int 
     }
     std::optional<std::string> name = Store().GetString(PlayerItemDataNameKey(index), std::nullopt);
     if (!name || !CatalogueHolds(kind, *name)) {
-        platform::Log::Warning("GamTools: saved cell {} holds '{}', which is no {} of the catalogue; "
-                               "the cell reads as empty",
-                               index, name.value_or(""), ItemEnumName(kind));
+        platform::Log::Warning(
+            "GamTools: saved cell {} holds '{}', which is no {} of the catalogue; "
+            "the cell reads as empty",
+            index, name.value_or(""), ItemEnumName(kind));
         return EmptyCell();
     }
     return {kind, std::move(name)};

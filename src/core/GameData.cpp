@@ -21,8 +21,9 @@ void RequireUnitInCatalogue(const Leveldata& placement, const PDItemData& catalo
     }
     const size_t size = ListSize(catalogue, kind);
     if (placement.ObjIndex < 1 || static_cast<size_t>(placement.ObjIndex) > size) {
-        path.Key("ObjIndex").Fail(std::to_string(placement.ObjIndex) + " is outside 1 to " + std::to_string(size) +
-                                  ", the " + placement.ObjEnum + " list of " + std::string(GameData::PDItemDataPath));
+        path.Key("ObjIndex")
+            .Fail(std::to_string(placement.ObjIndex) + " is outside 1 to " + std::to_string(size) + ", the " +
+                  placement.ObjEnum + " list of " + std::string(GameData::PDItemDataPath));
     }
 }
 

@@ -3,18 +3,18 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/GamTools.h"
-#include "core/GameData.h"
-#include "platform/data/JsonReader.h"
-#include "platform/data/Resources.h"
-#include "platform/services/SystemInfo.h"
 #include "ads/AdsController.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/SdkInitializedHandler.h"
 #include "audio/AudioManager.h"
-#include "platform/services/AdMediation.h"
-#include "platform/render/Renderer.h"
+#include "core/GamTools.h"
+#include "core/GameData.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
 #include "platform/data/Settings.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/AdMediation.h"
+#include "platform/services/SystemInfo.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {
@@ -55,12 +55,15 @@ VellGameManager::VellGameManager() {
 VellGameManager::~VellGameManager() { GamTools::BindData(nullptr, nullptr, nullptr); }
 
 void VellGameManager::LoadJson() {
-    levelSceneData = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, platform::Resources::RequiredText(GameData::LevelSceneDataPath));
-    pDItemData = GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));
+    levelSceneData = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath,
+                                                  platform::Resources::RequiredText(GameData::LevelSceneDataPath));
+    pDItemData =
+        GameData::LoadPDItemData(GameData::PDItemDataPath, platform::Resources::RequiredText(GameData::PDItemDataPath));
 }
 
 void VellGameManager::LoadSceneData() {
-    sceneData = GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
+    sceneData =
+        GameData::LoadSceneData(GameData::SceneDataPath, platform::Resources::RequiredText(GameData::SceneDataPath));
 }
 
 void VellGameManager::ChooseLanguage() {

@@ -6,8 +6,8 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/Image.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 

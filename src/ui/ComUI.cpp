@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/GamTools.h"
-#include "platform/ui/Button.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/InstallUI.h"

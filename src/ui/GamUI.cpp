@@ -7,9 +7,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/InstallUI.h"
@@ -69,8 +69,7 @@ void GamUI::SetCoinText() { coinText->text = std::to_string(GamTools::GetTextCoi
 void GamUI::UpdateShopBut() {
     const SceneData& faces = VellGameManager::Instance().sceneData;
     ShowShopFace(*personFace, *personPrice, GamTools::ShopPersonCoin(), faces.shopPersonT, faces.shopPersonF);
-    ShowShopFace(*dinosaurFace, *dinosaurPrice, GamTools::ShopDinosaurCoin(), faces.shopDinosaurT,
-                 faces.shopDinosaurF);
+    ShowShopFace(*dinosaurFace, *dinosaurPrice, GamTools::ShopDinosaurCoin(), faces.shopDinosaurT, faces.shopDinosaurF);
 }
 
 void GamUI::ShopButsInit() {
@@ -79,9 +78,10 @@ void GamUI::ShopButsInit() {
     shopDinosaurBut = &RequiredOn<platform::Button>("ShopButs/shopDinosaurBut");
     personFace = &RequiredOn<platform::Image>("ShopButs/shopPersonBut");
     dinosaurFace = &RequiredOn<platform::Image>("ShopButs/shopDinosaurBut");
-    personPrice = &Required<platform::Text>(RequiredFirstChild("ShopButs/shopPersonBut"), "ShopButs/shopPersonBut.children[0]");
-    dinosaurPrice =
-        &Required<platform::Text>(RequiredFirstChild("ShopButs/shopDinosaurBut"), "ShopButs/shopDinosaurBut.children[0]");
+    personPrice =
+        &Required<platform::Text>(RequiredFirstChild("ShopButs/shopPersonBut"), "ShopButs/shopPersonBut.children[0]");
+    dinosaurPrice = &Required<platform::Text>(RequiredFirstChild("ShopButs/shopDinosaurBut"),
+                                              "ShopButs/shopDinosaurBut.children[0]");
     shopPersonBut->AddListener([this] { OnShopPersonBut(); });
     shopDinosaurBut->AddListener([this] { OnShopDinosaurBut(); });
     UpdateShopBut();

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/render/Camera.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
-#include "platform/render/Renderer.h"
-#include "platform/scene/SceneObject.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Template.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ void GlobalCanvas::Init() {
     root->SetName("GlobalCanvasGroup");
     MainCanvas = &RequiredChild(*root, "GlobalCanvas");
     if (MainCanvas->ChildCount() < kLayerCount) {
-        throw platform::DataError(kRootTemplate, "GlobalCanvas.children", "expected a container for each of the four layers");
+        throw platform::DataError(kRootTemplate, "GlobalCanvas.children",
+                                  "expected a container for each of the four layers");
     }
     MaskCanvasGroup = &RequiredOn<platform::CanvasGroup>(RequiredChild(*MainCanvas, "UIMask"), "GlobalCanvas/UIMask");
     canvasGroup = &RequiredOn<platform::CanvasGroup>(*MainCanvas, "GlobalCanvas");

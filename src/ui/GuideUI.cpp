@@ -13,13 +13,13 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
-#include "platform/ui/Button.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Text.h"
 #include "platform/scene/Tweener.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {

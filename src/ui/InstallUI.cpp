@@ -6,9 +6,9 @@
 #include "audio/AudioManager.h"
 #include "audio/VibrateController.h"
 #include "board/VellSceneManager.h"
-#include "platform/ui/Button.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "ui/GlobalCanvas.h"
 
 void InstallUI::Init() {

@@ -4,12 +4,12 @@
 
 #include "board/VellSceneManager.h"
 #include "core/VellGameManager.h"
-#include "platform/ui/Button.h"
-#include "platform/scene/Engine.h"
 #include "platform/data/JsonReader.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
@@ -101,7 +101,8 @@ template <typename Record>
 void ItemShowUI::BuildTiles(std::vector<Record>& records, platform::ScrollRect& list, std::string_view listName,
                             std::map<std::string, ShopItemUI, std::less<>>& tiles) {
     const std::string where = std::string(listName) + ".content";
-    if (list.content == nullptr) throw platform::DataError(GlobalCanvas::ScreenTemplatePath(kTypeName), where, "no content");
+    if (list.content == nullptr)
+        throw platform::DataError(GlobalCanvas::ScreenTemplatePath(kTypeName), where, "no content");
     tiles.clear();
     for (size_t i = 0; i < records.size(); ++i) {
         platform::SceneObject* tile = list.content->Child(i);

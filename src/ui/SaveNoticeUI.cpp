@@ -22,14 +22,17 @@ struct Words {
 Words EnglishWords(SaveGuard::Outcome outcome) {
     switch (outcome) {
         case SaveGuard::Outcome::Kept:
-            return {"SAVE CHECKED", "A damaged log file lay beside\nyour save and was set aside.\nYour progress is safe.",
+            return {"SAVE CHECKED",
+                    "A damaged log file lay beside\nyour save and was set aside.\nYour progress is safe.",
                     "It was kept as"};
         case SaveGuard::Outcome::Restored:
-            return {"SAVE RESTORED", "Your save was damaged.\nThe last good copy is back.", "The damaged file was kept as"};
+            return {"SAVE RESTORED", "Your save was damaged.\nThe last good copy is back.",
+                    "The damaged file was kept as"};
         case SaveGuard::Outcome::RestoredMissing:
             return {"SAVE RESTORED", "Your save was missing.\nThe last good copy is back.", "It came from the backup."};
         case SaveGuard::Outcome::LostRecentPlay:
-            return {"SAVE CHECKED", "The last moments of play\ncould not be recovered.\nThe rest of your progress\nis safe.",
+            return {"SAVE CHECKED",
+                    "The last moments of play\ncould not be recovered.\nThe rest of your progress\nis safe.",
                     "The damaged log was kept as"};
         case SaveGuard::Outcome::StartedFresh: break;
     }

@@ -4,9 +4,9 @@
 
 #include "core/GamTools.h"
 #include "core/ObjBaseData.h"
-#include "platform/ui/Image.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/UnlockUI.h"
@@ -44,7 +44,8 @@ void ShopItemUI::Unlock() {
     Mask->SetActive(false);
     if (IsReached(Name)) return;
     GamTools::Store().SetInt(GamTools::UnlockKey(Name), 1);
-    if (auto* announce = GlobalCanvas::Instance().FindUI<UnlockUI>("UnlockUI", UILayer::Top)) announce->Show(*objBaseData);
+    if (auto* announce = GlobalCanvas::Instance().FindUI<UnlockUI>("UnlockUI", UILayer::Top))
+        announce->Show(*objBaseData);
 }
 
 void ShopItemUI::ShowSaved() { Mask->SetActive(!IsReached(Name)); }

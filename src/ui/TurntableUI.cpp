@@ -10,9 +10,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
-#include "platform/ui/Button.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/SaveNoticeUI.h"
@@ -31,7 +31,8 @@ SaveNoticeUI::Notice LastBattleNotice(int coins) {
     if (VellGameManager::Instance().IsChineseLanguage) {
         return {"战斗奖励", "你从上一场战斗中\n获得了 " + n + " 金币", "游戏在转盘发奖前关闭了。"};
     }
-    return {"BATTLE REWARD", "You got " + n + " coins\nfrom your last battle", "The game closed before\nthe wheel paid it."};
+    return {"BATTLE REWARD", "You got " + n + " coins\nfrom your last battle",
+            "The game closed before\nthe wheel paid it."};
 }
 
 }  // namespace

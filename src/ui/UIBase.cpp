@@ -1,10 +1,10 @@
 #include "ui/UIBase.h"
 
 #include "core/VellGameManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "ui/GlobalCanvas.h"
 
 void UIBase::Init() {

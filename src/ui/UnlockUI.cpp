@@ -6,9 +6,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/ObjBaseData.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 
 void UnlockUI::Init() {

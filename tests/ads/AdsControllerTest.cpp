@@ -10,15 +10,15 @@
 #include "ads/AdsFixture.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/SdkInitializedHandler.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/data/PlatformComponents.h"
-#include "platform/scene/Random.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/data/Resources.h"
+#include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Random.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/services/SystemInfo.h"
-#include "platform/data/Template.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ class AdsControllerTest : public AdsFixture {
 protected:
     void SetUp() override {
         AdsFixture::SetUp();
-        table = {Record("banner", AdsType::banner, {"max"}),
-                 Record("interstitial", AdsType::interstitial, {"max"}),
+        table = {Record("banner", AdsType::banner, {"max"}), Record("interstitial", AdsType::interstitial, {"max"}),
                  Record("reward", AdsType::rewarded, {"admob", "max"})};
         ads().Init(table);
     }
@@ -148,9 +147,11 @@ TEST_F(AdsControllerTest, PlayRewardShowsOnlyWhenLoadedAndGrantsOnce) {
 }
 
 TEST_F(AdsControllerTest, BannerPlaceholderHeightFollowsTheScreen) {
-    const std::vector<std::pair<float, float>> cases = {
-        {200.0f, 112.5f}, {500.0f, 168.75f}, {2400.0f, 202.5f}, {0.0f, 112.5f},
-        {std::numeric_limits<float>::quiet_NaN(), 202.5f}};
+    const std::vector<std::pair<float, float>> cases = {{200.0f, 112.5f},
+                                                        {500.0f, 168.75f},
+                                                        {2400.0f, 202.5f},
+                                                        {0.0f, 112.5f},
+                                                        {std::numeric_limits<float>::quiet_NaN(), 202.5f}};
     for (const auto& [screen, height] : cases)
         EXPECT_FLOAT_EQ(AdsController::BannerImageHeight(screen), height) << screen;
 }

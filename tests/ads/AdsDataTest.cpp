@@ -19,8 +19,8 @@ std::string Row(const std::string& name, const std::string& type, const std::str
 }
 
 std::string Source(const std::string& key, int order) {
-    return R"({"ad_source":")" + key + R"(","ad_id":")" + key + "-" + std::to_string(order) +
-           R"(","ad_order":)" + std::to_string(order) + "}";
+    return R"({"ad_source":")" + key + R"(","ad_id":")" + key + "-" + std::to_string(order) + R"(","ad_order":)" +
+           std::to_string(order) + "}";
 }
 
 const std::string kOneSource = "[" + Source("max", 0) + "]";
@@ -50,9 +50,7 @@ protected:
         platform::Resources::SetRoot(REX_ASSETS);
         platform::Log::Clear();
     }
-    void TearDown() override {
-        platform::Resources::SetRoot(REX_ASSETS);
-    }
+    void TearDown() override { platform::Resources::SetRoot(REX_ASSETS); }
 
     platform::Log::Silence silence_;
 };
@@ -65,7 +63,8 @@ TEST_F(AdsDataTest, RowsAreTheLinesBetweenTheHeaderAndTheFinalLineFeed) {
     };
     const std::vector<Case> cases = {
         {"three rows and a final line feed", kThreeRows, {"banner", "interstitial", "reward"}},
-        {"no final line feed: the last row is not read", kThreeRows.substr(0, kThreeRows.size() - 1),
+        {"no final line feed: the last row is not read",
+         kThreeRows.substr(0, kThreeRows.size() - 1),
          {"banner", "interstitial"}},
         {"header only", kHeader, {}},
         {"header only, no line feed", kHeader.substr(0, kHeader.size() - 1), {}},
@@ -73,7 +72,8 @@ TEST_F(AdsDataTest, RowsAreTheLinesBetweenTheHeaderAndTheFinalLineFeed) {
         {"carriage returns stay in the last cell, which still reads as JSON",
          kHeader + Row("banner", "banner", kOneSource) + "\r\n" + Row("reward", "rewarded", kOneSource) + "\r\n",
          {"banner", "reward"}},
-        {"cells after the fourth are ignored", kHeader + Row("reward", "rewarded", kOneSource) + "\tnote\t[x\n",
+        {"cells after the fourth are ignored",
+         kHeader + Row("reward", "rewarded", kOneSource) + "\tnote\t[x\n",
          {"reward"}},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include "ads/AdsCenter.h"
 #include "ads/AdsController.h"
 #include "ads/FireBaseAnalyticsProvider.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 
 void AdsFixture::SetUp() {
     platform::Engine::Reset(11);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsCenter.h"
-#include "ads/AdsFixture.h"
 #include "ads/AdsController.h"
+#include "ads/AdsFixture.h"
 #include "ads/BannerAdsCenter.h"
 #include "ads/InterstitialAdsCenter.h"
 #include "ads/RewardAdsCenter.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -128,8 +128,10 @@ TEST_F(AdsWaterfallTest, RewardedAdThatEndsWithoutRewardGrantsNothingAndReloads)
         service.RewardedLoaded("max-reward");
         int granted = 0;
         AdsCenter::Instance().RewardEvemt = [&granted] { ++granted; };
-        if (failsToDisplay) service.RewardedFailedToDisplay("max-reward");
-        else service.RewardedHidden("max-reward");
+        if (failsToDisplay)
+            service.RewardedFailedToDisplay("max-reward");
+        else
+            service.RewardedHidden("max-reward");
         EXPECT_TRUE(platform::Log::Contains(failsToDisplay ? "播放失败" : "关闭广告"));
         EXPECT_EQ(granted, 0);
         EXPECT_FALSE(reward.IsLoaded());

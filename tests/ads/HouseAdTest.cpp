@@ -24,7 +24,8 @@ Color PixelAt(platform::Renderer& renderer, int x, int y) {
 }
 
 TEST(HouseAdTest, TheBannerStripAndTheShowingAdAreDrawnOverEverythingWithOurArt) {
-    auto renderer = platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
+    auto renderer =
+        platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
     ASSERT_NE(renderer, nullptr);
     platform::SpriteCache sprites(renderer->Sdl(), REX_ASSETS);
     platform::TextRenderer texts(renderer->Sdl());

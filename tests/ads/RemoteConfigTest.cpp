@@ -12,9 +12,9 @@
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
 #include "platform/base/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/RemoteConfig.h"
-#include "platform/data/Resources.h"
 
 namespace {
 
@@ -147,10 +147,10 @@ TEST_F(RemoteConfigTest, APassedCheckRegistersTheDefaultReadsItAndStartsAFetch) 
     EXPECT_TRUE(remote.check) << "fetched values would be kept unchecked";
     EXPECT_EQ(ListInForce(), kDefaultList);
     EXPECT_EQ(remote.fetches, 1);
-    EXPECT_TRUE(LogHasInOrder({"Firebase初始化开始", "Firebase初始化代码结束", "执行前", "执行",
-                               "收到数据 advertisement: {\"remoteConfigDatas\":" +
-                                   std::string(RemoteConfigManager::DefaultValue) + "}",
-                               "Fetching data..."}));
+    EXPECT_TRUE(LogHasInOrder(
+        {"Firebase初始化开始", "Firebase初始化代码结束", "执行前", "执行",
+         "收到数据 advertisement: {\"remoteConfigDatas\":" + std::string(RemoteConfigManager::DefaultValue) + "}",
+         "Fetching data..."}));
 }
 
 TEST_F(RemoteConfigTest, AFailedCheckStartsNothingAndKeepsTheAssetList) {
@@ -193,8 +193,9 @@ TEST_F(RemoteConfigTest, EachReadReplacesTheListOrFailsAndKeepsIt) {
         {"an empty array", "[]", std::vector<Entry>{}},
         {"an entry without gailv_android reads as 0", R"([{"Category":"interstitial","gailv_ios":1}])",
          std::vector<Entry>{{"interstitial", 0.0f}}},
-        {"entries in text order, repeats kept", R"([{"Category":"reward","gailv_android":0.5},)"
-                                                R"({"Category":"reward","gailv_android":1}])",
+        {"entries in text order, repeats kept",
+         R"([{"Category":"reward","gailv_android":0.5},)"
+         R"({"Category":"reward","gailv_android":1}])",
          std::vector<Entry>{{"reward", 0.5f}, {"reward", 1.0f}}},
         {"an object", R"({"Category":"banner","gailv_android":1})", std::nullopt},
         {"an empty value", "", std::nullopt},
@@ -216,7 +217,8 @@ TEST_F(RemoteConfigTest, EachReadReplacesTheListOrFailsAndKeepsIt) {
 
 TEST_F(RemoteConfigTest, AFailedReadNamesTheValueAndTheField) {
     ReadRemote(R"([{"Category":"banner","gailv_android":"0.5"}])");
-    EXPECT_TRUE(platform::Log::Contains("RemoteConfig/advertisement: remoteConfigDatas[0].gailv_android: expected a number"));
+    EXPECT_TRUE(
+        platform::Log::Contains("RemoteConfig/advertisement: remoteConfigDatas[0].gailv_android: expected a number"));
 }
 
 TEST_F(RemoteConfigTest, AFetchThatDidNotSucceedIsLoggedAndActivatesNothing) {
@@ -228,9 +230,13 @@ TEST_F(RemoteConfigTest, AFetchThatDidNotSucceedIsLoggedAndActivatesNothing) {
     };
     const std::vector<Case> cases = {
         {Outcome::Cancelled, Status::Pending, Reason::Invalid, {"Fetch canceled.", "Latest Fetch call still pending."}},
-        {Outcome::Faulted, Status::Failure, Reason::Throttled,
+        {Outcome::Faulted,
+         Status::Failure,
+         Reason::Throttled,
          {"Fetch encountered an error.", "Fetch throttled until 2024-03-01 12:00:00"}},
-        {Outcome::Faulted, Status::Failure, Reason::Error,
+        {Outcome::Faulted,
+         Status::Failure,
+         Reason::Error,
          {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
         {Outcome::Faulted, Status::Failure, Reason::Invalid, {"Fetch encountered an error."}},
     };
@@ -258,8 +264,8 @@ TEST_F(RemoteConfigTest, ASuccessfulFetchActivatesAndReadsTheFreshValue) {
 
     remote.active = R"([{"Category":"interstitial","gailv_android":0.2}])";
     remote.pendingActivation(Outcome::Faulted);
-    EXPECT_TRUE(LogHasInOrder({"Fetch completed successfully!",
-                               "Remote data loaded and ready (last fetch time 2024-03-01 12:00:00)."}));
+    EXPECT_TRUE(LogHasInOrder(
+        {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time 2024-03-01 12:00:00)."}));
     EXPECT_EQ(ListInForce(), (std::vector<Entry>{{"interstitial", 0.2f}}));
 }
 

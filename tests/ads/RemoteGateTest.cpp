@@ -11,8 +11,8 @@
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteServices.h"
 #include "platform/base/Log.h"
-#include "platform/services/LoopbackServer.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/services/LoopbackServer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ads/FireBaseAnalyticsProvider.h"
+#include "platform/save/KeyValueStore.h"
 #include "platform/services/FileAnalytics.h"
 #include "platform/services/HttpRemoteConfig.h"
-#include "platform/save/KeyValueStore.h"
 #include "platform/services/RemoteConfig.h"
 
 // The remote configuration of one launch of the game, with real services: the save in a folder,

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <fstream>
+#include <regex>
 #include <vector>
 
 #include "app/AutoPlayer.h"
@@ -75,7 +75,8 @@ TEST_F(Autoplay, FreshInstallPlaysTheTutorialAndEachWinRaisesTheLevel) {
         if (i > 0) {
             EXPECT_EQ(battle.level, battles[i - 1].level + (battles[i - 1].won ? 1 : 0));
         }
-        EXPECT_TRUE(fs::exists(dir_ / "shots" / ((battle.tutorial ? "tutorial-0" : "battle-0") + std::to_string(battle.number) + ".png")));
+        EXPECT_TRUE(fs::exists(
+            dir_ / "shots" / ((battle.tutorial ? "tutorial-0" : "battle-0") + std::to_string(battle.number) + ".png")));
     }
     EXPECT_GT(battles.back().level, battles.front().level) << "the simple player's army keeps up with the levels";
     EXPECT_EQ(battles.back().coinsAfter, GamTools::Coin());
@@ -99,5 +100,6 @@ TEST_F(Autoplay, AScreenThatOffersNothingToDoEndsTheRunSayingWhatIsOpen) {
     std::ofstream(dir_ / "stuck.rexs") << "set GuidePlan 9\n";
     ASSERT_EQ(RunBinary("--headless --script '" + (dir_ / "stuck.rexs").string() + "'", output, errors), 0) << errors;
     EXPECT_EQ(RunBinary("autoplay --battles 1", output, errors), 1) << output;
-    EXPECT_NE(errors.find("autoplay: nothing changed for 120 s of game time; open: GuideUI"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("autoplay: nothing changed for 120 s of game time; open: GuideUI"), std::string::npos)
+        << errors;
 }

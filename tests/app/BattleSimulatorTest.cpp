@@ -2,8 +2,8 @@
 
 #include "app/BattleSimulator.h"
 #include "core/GamTools.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace {
 

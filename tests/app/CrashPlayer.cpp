@@ -122,7 +122,8 @@ void CrashPlayer::ReportState() {
     state["personPrice"] = GamTools::ShopPersonCoin();
     state["dinosaurPrice"] = GamTools::ShopDinosaurCoin();
     if (GameProbe::IsOpen("TurntableUI")) {
-        state["wheelPayout"] = GlobalCanvas::Instance().FindUI<TurntableUI>("TurntableUI", UILayer::Middle)->earningsCoin;
+        state["wheelPayout"] =
+            GlobalCanvas::Instance().FindUI<TurntableUI>("TurntableUI", UILayer::Middle)->earningsCoin;
     }
     out_ << state.dump() << std::endl;
 }

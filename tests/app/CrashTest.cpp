@@ -277,7 +277,8 @@ void ExpectLastReportKept(const Catalogue& catalogue, const SavedGame& saved, co
     }
     std::vector<Progress> outcomes = {before};
     if (action == "buy") {
-        for (const Progress& p : Purchases(catalogue, before, *report.state, report.pending.at(1))) outcomes.push_back(p);
+        for (const Progress& p : Purchases(catalogue, before, *report.state, report.pending.at(1)))
+            outcomes.push_back(p);
     } else if (action == "drag") {
         const auto from = static_cast<size_t>(std::stoi(report.pending.at(1)));
         const auto to = static_cast<size_t>(std::stoi(report.pending.at(2)));
@@ -295,15 +296,16 @@ void ExpectLastReportKept(const Catalogue& catalogue, const SavedGame& saved, co
     if (std::find(outcomes.begin(), outcomes.end(), saved.progress) != outcomes.end()) return;
     std::ostringstream told;
     for (const Progress& p : outcomes) told << "\n  " << p;
-    ADD_FAILURE() << "after the report\n  " << before << "\nand the begun action '" << action
-                  << "', the save holds\n  " << saved.progress << "\nwhere it may hold only" << told.str();
+    ADD_FAILURE() << "after the report\n  " << before << "\nand the begun action '" << action << "', the save holds\n  "
+                  << saved.progress << "\nwhere it may hold only" << told.str();
 }
 
 // A launch changes nothing of the progress but paying what the wheel still owed.
 void ExpectLaunchKept(const SavedGame& before, const SavedGame& saved, const ChildReport& report) {
     if (!before.begun) return;
     if (report.first) {
-        EXPECT_EQ(FromState(*report.first), Paid(before.progress)) << "the launch after the save\n  " << before.progress;
+        EXPECT_EQ(FromState(*report.first), Paid(before.progress))
+            << "the launch after the save\n  " << before.progress;
         return;
     }
     EXPECT_TRUE(saved.progress == before.progress || saved.progress == Paid(before.progress))
@@ -354,7 +356,8 @@ bool WaitForReport(const fs::path& report, pid_t child, const Enough& enough) {
     while (!enough(FileText(report))) {
         // Looked at, not reaped: the test reaps it after the kill.
         siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) {
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
             return false;
         }
         if (std::chrono::steady_clock::now() > giveUp) return true;
@@ -381,9 +384,7 @@ bool OnTheWheel(const std::string& text) {
 void AwaitKillMoment(int kill, const fs::path& report, pid_t child, std::mt19937& random) {
     const auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     switch (kill % kKillKinds) {
-        case kClockKill:
-            std::this_thread::sleep_for(std::chrono::milliseconds(between(0, kLongestStartMs)));
-            return;
+        case kClockKill: std::this_thread::sleep_for(std::chrono::milliseconds(between(0, kLongestStartMs))); return;
         case kWheelKill:
             if (WaitForReport(report, child, OnTheWheel)) {
                 std::this_thread::sleep_for(std::chrono::microseconds(between(0, kLongestOnTheWheelUs)));
@@ -401,7 +402,8 @@ void AwaitKillMoment(int kill, const fs::path& report, pid_t child, std::mt19937
 // Where the kills landed: in a launch, after a state line with the wheel open, or during which action.
 std::string KillPlace(const ChildReport& report) {
     if (!report.state) return "in a launch";
-    if (WheelOpen(*report.state)) return report.pending.empty() ? "on the wheel" : "on the wheel, " + report.pending.front();
+    if (WheelOpen(*report.state))
+        return report.pending.empty() ? "on the wheel" : "on the wheel, " + report.pending.front();
     return report.pending.empty() ? "between actions" : "in " + report.pending.front();
 }
 
@@ -421,8 +423,8 @@ TEST(CrashTest, AGameKilledAtRandomMomentsKeepsExactlyItsLastReportedProgress) {
     std::map<std::string, int> places;
 
     for (int kill = 1; kill <= kills && !HasFailure(); ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill) + " of " + std::to_string(kills) + ", seed " + std::to_string(seed) +
-                     ", files in " + root.string());
+        SCOPED_TRACE("kill " + std::to_string(kill) + " of " + std::to_string(kills) + ", seed " +
+                     std::to_string(seed) + ", files in " + root.string());
         const fs::path reportFile = root / ("child-" + std::to_string(kill) + ".out");
         const pid_t child = ForkWithMixerPaused();
         ASSERT_NE(child, -1);

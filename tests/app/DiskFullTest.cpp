@@ -12,14 +12,14 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
+#include "platform/base/Log.h"
+#include "platform/save/FailingDiskVfs.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ItemShowUI.h"
 #include "ui/SaveNoticeUI.h"
-#include "platform/save/FailingDiskVfs.h"
-#include "platform/base/Log.h"
 
 namespace {
 
@@ -113,33 +113,42 @@ TEST_F(DiskFull, BuysAndDragsThatCannotBeSavedAreUndoneToldOnceAndPlayGoesOnWhen
         ExpectSavedCoinsAndPrice();
         EXPECT_TRUE(platform::Log::Contains("database or disk is full"));
         EXPECT_TRUE(GameProbe::IsOpen("SaveNoticeUI")) << "the player is told at once that the game cannot save";
-        EXPECT_EQ(GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)->Title->text, "CANNOT SAVE");
+        EXPECT_EQ(GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)->Title->text,
+                  "CANNOT SAVE");
         if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
-        Play(host, "drag 0 5\n"
-                   "expect cell 0 Person:Rookie\nexpect cell 5 Null\n"
-                   "drag 0 1\n"
-                   "expect cell 0 Person:Rookie\nexpect cell 1 Person:Rookie\n"
-                   "expect closed UnlockUI\n"
-                   "click GamUI/ShopButs/shopPersonBut\n"
-                   "expect cell 2 Null\n" + savedCoins);
+        Play(host,
+             "drag 0 5\n"
+             "expect cell 0 Person:Rookie\nexpect cell 5 Null\n"
+             "drag 0 1\n"
+             "expect cell 0 Person:Rookie\nexpect cell 1 Person:Rookie\n"
+             "expect closed UnlockUI\n"
+             "click GamUI/ShopButs/shopPersonBut\n"
+             "expect cell 2 Null\n" +
+                 savedCoins);
         ExpectSavedCoinsAndPrice();
         EXPECT_TRUE(CollectionMasks(merged)) << "the merge that would have reached it was not saved";
         EXPECT_FALSE(GameProbe::IsOpen("SaveNoticeUI")) << "a run of failed saves is told once";
 
         FailingDiskVfs::Free();
-        Play(host, "click GamUI/ShopButs/shopPersonBut\n"
-                   "expect cell 2 Person:Rookie\n"
-                   "drag 0 1\n"
-                   "expect cell 0 Null\nexpect cell 1 Person:" + merged + "\n");
+        Play(host,
+             "click GamUI/ShopButs/shopPersonBut\n"
+             "expect cell 2 Person:Rookie\n"
+             "drag 0 1\n"
+             "expect cell 0 Null\nexpect cell 1 Person:" +
+                 merged + "\n");
         EXPECT_FALSE(GameProbe::IsOpen("SaveNoticeUI"));
         EXPECT_FALSE(CollectionMasks(merged));
         ExpectSavedCoinsAndPrice();
         coins = GamTools::Coin();
     }
     HeadlessHost relaunched(Options());
-    Play(relaunched, "until open GamUI 10\nexpect closed SaveNoticeUI\n"
-                     "expect cell 0 Null\nexpect cell 1 Person:" + merged + "\nexpect cell 2 Person:Rookie\n"
-                     "expect coins " + std::to_string(coins) + "\n");
+    Play(relaunched,
+         "until open GamUI 10\nexpect closed SaveNoticeUI\n"
+         "expect cell 0 Null\nexpect cell 1 Person:" +
+             merged +
+             "\nexpect cell 2 Person:Rookie\n"
+             "expect coins " +
+             std::to_string(coins) + "\n");
     ExpectSavedCoinsAndPrice();
 }
 
@@ -160,12 +169,14 @@ TEST_F(DiskFull, ABattleWonOnAFullDiskKeepsTheSavedLevelAndCoins) {
         Play(host, "until open TurntableUI 5\n");
         EXPECT_TRUE(GameProbe::IsOpen("SaveNoticeUI")) << "the player is told at once that the game cannot save";
         if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
-        Play(host, "wait 2.1\n"
-                   "click TurntableUI/CloseBut\n"
-                   "until open GamUI 5\n"
-                   "expect closed SaveNoticeUI\n"
-                   "expect level 1\n"
-                   "expect cell 0 Person:Rookie\nexpect cell 1 " + dinosaur + "\n" + savedCoins);
+        Play(host,
+             "wait 2.1\n"
+             "click TurntableUI/CloseBut\n"
+             "until open GamUI 5\n"
+             "expect closed SaveNoticeUI\n"
+             "expect level 1\n"
+             "expect cell 0 Person:Rookie\nexpect cell 1 " +
+                 dinosaur + "\n" + savedCoins);
         EXPECT_EQ(MainScreenText("Text"), "LEVEL 1");
         ExpectSavedCoinsAndPrice();
 
@@ -188,11 +199,14 @@ TEST_F(DiskFull, TutorialStepsOnAFullDiskAreOfferedAgainAndGoThroughOnceThereIsR
         Play(host, "until open GuideUI 10\n");
 
         FailingDiskVfs::Fill();
-        Play(host, "click GuideUI/ShopButs/shopPersonBut\n"
-                   "expect cell 11 Null\n"
-                   "expect coins " + std::to_string(kStartCoins) + "\n"
-                   "expect open GuideUI/ShopButs/shopPersonBut\n"
-                   "expect closed GuideUI/Hints/2\n");
+        Play(host,
+             "click GuideUI/ShopButs/shopPersonBut\n"
+             "expect cell 11 Null\n"
+             "expect coins " +
+                 std::to_string(kStartCoins) +
+                 "\n"
+                 "expect open GuideUI/ShopButs/shopPersonBut\n"
+                 "expect closed GuideUI/Hints/2\n");
         EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 2);
         EXPECT_TRUE(GameProbe::IsOpen("SaveNoticeUI")) << "the player is told at once that the game cannot save";
         if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
@@ -205,9 +219,12 @@ TEST_F(DiskFull, TutorialStepsOnAFullDiskAreOfferedAgainAndGoThroughOnceThereIsR
 
         FailingDiskVfs::Fill();
         const std::string dinosaur = "Dinosaur:" + VellGameManager::Instance().pDItemData.Dinosaur.front().Name;
-        Play(host, "drag 12 2\n"
-                   "expect cell 12 " + dinosaur + "\nexpect cell 2 Null\n"
-                   "expect open GuideUI/Hints/2\nexpect closed GuideUI/PlayBut\n");
+        Play(host,
+             "drag 12 2\n"
+             "expect cell 12 " +
+                 dinosaur +
+                 "\nexpect cell 2 Null\n"
+                 "expect open GuideUI/Hints/2\nexpect closed GuideUI/PlayBut\n");
         EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 3);
         if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
 
@@ -216,7 +233,8 @@ TEST_F(DiskFull, TutorialStepsOnAFullDiskAreOfferedAgainAndGoThroughOnceThereIsR
         EXPECT_EQ(store.GetInt(GamTools::GuidePlanKey, 0), 4);
     }
     HeadlessHost relaunched(Options());
-    Play(relaunched, "until open GuideUI 10\nexpect cell 11 Person:Rookie\nexpect cell 12 Null\nexpect coins " + std::to_string(coins) + "\n");
+    Play(relaunched, "until open GuideUI 10\nexpect cell 11 Person:Rookie\nexpect cell 12 Null\nexpect coins " +
+                         std::to_string(coins) + "\n");
     EXPECT_EQ(relaunched.Session().Store().GetInt(GamTools::GuidePlanKey, 0), 4);
 }
 
@@ -236,9 +254,12 @@ TEST_F(DiskFull, TheTutorialsLastMergeOnAFullDiskLeavesTheTutorialAtThatStep) {
     Play(host, "until open GuideUI 10\n");
 
     FailingDiskVfs::Fill();
-    Play(host, "drag 1 2\n"
-               "expect cell 1 Dinosaur:" + dinosaur + "\nexpect cell 2 Dinosaur:" + dinosaur + "\n"
-               "expect open GuideUI/Hints/4\nexpect closed GamUI\n");
+    Play(host,
+         "drag 1 2\n"
+         "expect cell 1 Dinosaur:" +
+             dinosaur + "\nexpect cell 2 Dinosaur:" + dinosaur +
+             "\n"
+             "expect open GuideUI/Hints/4\nexpect closed GamUI\n");
     EXPECT_NE(store.GetInt(GamTools::GuideKey, 1), 0) << "the save holds the tutorial unfinished";
     if (GameProbe::IsOpen("SaveNoticeUI")) Play(host, "click SaveNoticeUI/BG/CloseBut\n");
 

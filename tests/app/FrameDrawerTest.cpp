@@ -6,13 +6,13 @@
 
 #include "app/FrameDrawer.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Image.h"
 #include "platform/render/NoDisplay.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 

@@ -21,8 +21,9 @@ struct RunResult {
 RunResult RunHeadless(const fs::path& dataDir, const std::string& script, const std::string& extra = "") {
     const fs::path scriptFile = dataDir.parent_path() / (dataDir.filename().string() + ".rexs");
     std::ofstream(scriptFile) << script;
-    const std::string command = "SDL_VIDEODRIVER=dummy " + std::string(REX_BINARY) + " --headless --frames 10 --data-dir '" +
-                                dataDir.string() + "' --script '" + scriptFile.string() + "' " + extra + " 2>&1";
+    const std::string command = "SDL_VIDEODRIVER=dummy " + std::string(REX_BINARY) +
+                                " --headless --frames 10 --data-dir '" + dataDir.string() + "' --script '" +
+                                scriptFile.string() + "' " + extra + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -183,9 +184,10 @@ expect open GuideUI/Hints/1
     const std::pair<const char*, const char*> cases[] = {{"English", "Text_en"}, {"ChineseSimplified", "Text_cn"}};
     for (const auto& [language, shown] : cases) {
         const std::string other = std::string(shown) == "Text_en" ? "Text_cn" : "Text_en";
-        RunResult run = RunHeadless(dir_ / language, script + "expect open GuideUI/Hints/1/" + shown +
-                                                         "\nexpect closed GuideUI/Hints/1/" + other + "\n",
-                                    std::string("--lang ") + language);
+        RunResult run = RunHeadless(
+            dir_ / language,
+            script + "expect open GuideUI/Hints/1/" + shown + "\nexpect closed GuideUI/Hints/1/" + other + "\n",
+            std::string("--lang ") + language);
         EXPECT_EQ(run.exitCode, 0) << language << "\n" << run.output;
     }
 }

@@ -56,6 +56,7 @@ TEST(LongRunScripts, ACountOrSeedThatIsNoWholeNumberExitsTwoWithTheUsage) {
         EXPECT_EQ(run.exitCode, 2) << what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << what << "\n" << run.output;
         EXPECT_NE(run.output.find("usage: scripts/" + std::string(c.script) + " BUILD"), std::string::npos)
-            << what << "\n" << run.output;
+            << what << "\n"
+            << run.output;
     }
 }

@@ -6,10 +6,10 @@
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "ui/GlobalCanvas.h"
 

@@ -19,9 +19,9 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/save/KeyValueStore.h"
 #include "platform/base/Log.h"
 #include "platform/data/Template.h"
+#include "platform/save/KeyValueStore.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ScreenSessionFixture.h"
 

@@ -24,7 +24,8 @@ protected:
     void TearDown() override;
 
     // Plays `script`, runs `then` and quits; `language` overrides the system language.
-    LaunchEnd Launch(const std::string& script, const std::function<void()>& then = {}, const std::string& language = "");
+    LaunchEnd Launch(const std::string& script, const std::function<void()>& then = {},
+                     const std::string& language = "");
     // The same in a child process, killed with SIGKILL once `then` has run, if it has not
     // killed itself before; what it reported, -1 for a child that failed first.
     int LaunchAndKill(const std::string& script, const std::function<void()>& then = {});

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -39,7 +39,8 @@ protected:
     int Launch(const std::string& script, const std::string& shellFirst = "") {
         const fs::path scriptFile = root_ / "launch.rexs";
         std::ofstream(scriptFile) << script;
-        const std::string command = "(" + shellFirst + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null exec '" +
+        const std::string command = "(" + shellFirst +
+                                    " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null exec '" +
                                     std::string(REX_BINARY) + "' --headless --data-dir '" + data_.string() +
                                     "' --script '" + scriptFile.string() + "') 2>&1";
         FILE* game = ::popen(command.c_str(), "r");
@@ -120,7 +121,8 @@ TEST_F(SaveLaunches, AnEmptyOrMissingSaveBesideABackupOfAGameGetsTheBackupAndSay
         ASSERT_EQ(Launch("set Coin 250\n"), 0) << output_;
         lose(data_ / "save.db");
 
-        ASSERT_EQ(Launch("until open SaveNoticeUI 5\nexpect coins 300\nclick SaveNoticeUI/BG/CloseBut\n"), 0) << output_;
+        ASSERT_EQ(Launch("until open SaveNoticeUI 5\nexpect coins 300\nclick SaveNoticeUI/BG/CloseBut\n"), 0)
+            << output_;
         ASSERT_EQ(Launch("expect closed SaveNoticeUI\nexpect coins 300\n"), 0) << output_;
     }
 }

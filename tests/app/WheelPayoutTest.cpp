@@ -63,10 +63,13 @@ TEST_F(WheelPayout, AKillOnTheWheelAfterALossLosesNoneOfTheEarnings) {
     Launch(kAtLevelFive);
     const int wheelPayout = LaunchAndKill(std::string(kToTheWheelAfterALoss) + "expect level 5\nexpect coins 50\n");
     ASSERT_GT(wheelPayout, 0) << "the loss earned something";
-    const LaunchEnd relaunch = Launch("until open SaveNoticeUI 5\n", [&] {
-        EXPECT_EQ(Notices().Title->text, "战斗奖励");
-        EXPECT_EQ(Notices().Body->text, "你从上一场战斗中\n获得了 " + std::to_string(wheelPayout) + " 金币");
-    }, "ChineseSimplified");
+    const LaunchEnd relaunch = Launch(
+        "until open SaveNoticeUI 5\n",
+        [&] {
+            EXPECT_EQ(Notices().Title->text, "战斗奖励");
+            EXPECT_EQ(Notices().Body->text, "你从上一场战斗中\n获得了 " + std::to_string(wheelPayout) + " 金币");
+        },
+        "ChineseSimplified");
     EXPECT_EQ(relaunch.level, 5) << "a loss keeps the level";
     EXPECT_EQ(relaunch.owed, 0);
     EXPECT_EQ(relaunch.coins, 50 + wheelPayout) << "a loss pays what the battle earned";
@@ -75,10 +78,11 @@ TEST_F(WheelPayout, AKillOnTheWheelAfterALossLosesNoneOfTheEarnings) {
 // The tutorial's play step locks the board; a notice over it must not unlock it when read.
 TEST_F(WheelPayout, ANoticeOverTheTutorialLeavesItsPlayStepsBoardLocked) {
     Launch("set Guide 1\nset GuidePlan 4\nset Coin 500\nset TurntableOwedCoin 30\n");
-    const LaunchEnd relaunch = Launch("until open SaveNoticeUI 5\nexpect open GuideUI\n"
-                                      "click SaveNoticeUI/BG/CloseBut\nexpect closed SaveNoticeUI\n"
-                                      "expect cell 12 Dinosaur:Hatchling\ndrag 12 2\nexpect cell 12 Dinosaur:Hatchling\n"
-                                      "expect cell 2 Null\n");
+    const LaunchEnd relaunch = Launch(
+        "until open SaveNoticeUI 5\nexpect open GuideUI\n"
+        "click SaveNoticeUI/BG/CloseBut\nexpect closed SaveNoticeUI\n"
+        "expect cell 12 Dinosaur:Hatchling\ndrag 12 2\nexpect cell 12 Dinosaur:Hatchling\n"
+        "expect cell 2 Null\n");
     EXPECT_EQ(relaunch.coins, 530);
 }
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "app/FrameDrawer.h"
-#include "platform/ui/Canvas.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -34,10 +34,8 @@ TEST(WindowFrameTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
     EXPECT_FALSE(drawer.Present(nullptr)) << "nothing changed";
 
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"a colour", [&] { image.color = {0, 0, 255, 255}; }},
-        {"a text", [&] { text.text = "101"; }},
-        {"a position", [&] { rect.anchoredPosition = {4, 0}; }},
-        {"a hidden object", [&] { panel.SetActive(false); }},
+        {"a colour", [&] { image.color = {0, 0, 255, 255}; }},   {"a text", [&] { text.text = "101"; }},
+        {"a position", [&] { rect.anchoredPosition = {4, 0}; }}, {"a hidden object", [&] { panel.SetActive(false); }},
         {"the window uncovered", [&] { drawer.Invalidate(); }},
     };
     for (const auto& [what, change] : changes) {

@@ -97,7 +97,8 @@ TEST_F(WindowPointerTest, MouseAndFingerLandOnTheSameCanvasPointInEveryWindowSha
         SCOPED_TRACE(testing::Message() << "window " << c.window.x << "x" << c.window.y << ", point " << c.windowPoint.x
                                         << "," << c.windowPoint.y);
         // SDL hands mouse positions over in whole canvas pixels.
-        const auto mouse = Through(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.windowPoint.x), static_cast<int>(c.windowPoint.y)));
+        const auto mouse =
+            Through(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.windowPoint.x), static_cast<int>(c.windowPoint.y)));
         ASSERT_TRUE(mouse.has_value());
         EXPECT_EQ(mouse->kind, Kind::Press);
         EXPECT_NEAR(mouse->position.x, c.canvasPoint.x, 1.5f);
@@ -124,7 +125,8 @@ TEST_F(WindowPointerTest, OneTouchPressesOnceAndOnlyTheFirstFingerDrives) {
     EXPECT_FALSE(Through(Finger(SDL_FINGERDOWN, 8, {200, 200})).has_value());
     EXPECT_FALSE(Through(Finger(SDL_FINGERMOTION, 8, {210, 210})).has_value());
     EXPECT_FALSE(Through(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_RIGHT)).has_value());
-    EXPECT_FALSE(Through(Finger(SDL_FINGERDOWN, 1, {0, 0}, SDL_MOUSE_TOUCHID)).has_value()) << "a touch SDL made of the mouse";
+    EXPECT_FALSE(Through(Finger(SDL_FINGERDOWN, 1, {0, 0}, SDL_MOUSE_TOUCHID)).has_value())
+        << "a touch SDL made of the mouse";
 
     const auto move = Through(Finger(SDL_FINGERMOTION, 7, {150, 100}));
     ASSERT_TRUE(move.has_value());

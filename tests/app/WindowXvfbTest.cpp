@@ -21,8 +21,8 @@
 #include "app/GameProbe.h"
 #include "app/HeadlessHost.h"
 #include "core/GamTools.h"
-#include "platform/save/KeyValueStore.h"
 #include "platform/render/Renderer.h"
+#include "platform/save/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -111,7 +111,8 @@ public:
         if (data.size() < 100) return false;
         const auto field = [&](size_t i) {
             const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + i * 4;
-            return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+            return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+                   static_cast<uint32_t>(p[2]) << 8 | p[3];
         };
         width_ = static_cast<int>(field(4));
         height_ = static_cast<int>(field(5));
@@ -128,7 +129,8 @@ public:
         int count = 0;
         for (int py = std::max(y - radius, 0); py <= std::min(y + radius, height_ - 1); ++py) {
             for (int px = std::max(x - radius, 0); px <= std::min(x + radius, width_ - 1); ++px) {
-                const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + pixels_ + py * bytesPerLine_ + px * 4;
+                const auto* p =
+                    reinterpret_cast<const unsigned char*>(data_.data()) + pixels_ + py * bytesPerLine_ + px * 4;
                 sum.r += lsbFirst_ ? p[2] : p[1];
                 sum.g += lsbFirst_ ? p[1] : p[2];
                 sum.b += lsbFirst_ ? p[0] : p[3];
@@ -177,14 +179,17 @@ Rgb CanvasMean(SDL_Surface* picture, glm::vec2 at, int radius) {
 class WindowOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HasTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): no real-window test";
+        if (!HasTool("Xvfb"))
+            GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it): no real-window test";
         ASSERT_TRUE(HasTool("xdotool") && HasTool("xwd") && HasTool("xwininfo"))
             << "xdotool, xwd (x11-apps) and xwininfo (x11-utils) are needed beside Xvfb";
         dir_ = fs::temp_directory_path() / ("rex-window-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
-    void TearDown() override { if (!HasFailure()) fs::remove_all(dir_); }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
 
     // A finished tutorial, the soldier known and coins for it; what the main screen looks like.
     MainScreen PrepareSave() {
@@ -214,7 +219,8 @@ protected:
         const fs::path reference = dir_ / "reference.png";
         EXPECT_TRUE(host.Screenshot(reference));
         SDL_Surface* loaded = IMG_Load(reference.string().c_str());
-        SDL_Surface* picture = loaded == nullptr ? nullptr : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* picture =
+            loaded == nullptr ? nullptr : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         for (const auto& [name, at] : screen.spots) {
             if (picture != nullptr) screen.colours[name] = CanvasMean(picture, at, kSpotRadius);
         }
@@ -229,7 +235,10 @@ protected:
     glm::ivec2 InWindow(glm::vec2 canvas) const {
         const float scale = std::min(static_cast<float>(size_.x) / platform::Renderer::kCanvasWidth,
                                      static_cast<float>(size_.y) / platform::Renderer::kCanvasHeight);
-        const glm::vec2 margin = (glm::vec2(size_) - glm::vec2(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight) * scale) * 0.5f;
+        const glm::vec2 margin =
+            (glm::vec2(size_) -
+             glm::vec2(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight) * scale) *
+            0.5f;
         return glm::ivec2(margin + canvas * scale);
     }
 
@@ -242,11 +251,14 @@ protected:
         const glm::ivec2 at = InWindow(screen.spots.at(spot));
         const Rgb window = picture.MeanAround(at.x, at.y, WindowRadius());
         const Rgb wanted = screen.colours.at(spot);
-        seen_ = spot + " at window " + std::to_string(at.x) + "," + std::to_string(at.y) + ": " + Text(window) + ", headless " + Text(wanted);
+        seen_ = spot + " at window " + std::to_string(at.x) + "," + std::to_string(at.y) + ": " + Text(window) +
+                ", headless " + Text(wanted);
         return Near(window, wanted);
     }
 
-    static std::string Text(Rgb c) { return std::to_string(c.r) + "/" + std::to_string(c.g) + "/" + std::to_string(c.b); }
+    static std::string Text(Rgb c) {
+        return std::to_string(c.r) + "/" + std::to_string(c.g) + "/" + std::to_string(c.b);
+    }
 
     int WindowRadius() const { return std::max(1, InWindow({kSpotRadius, 0}).x - InWindow({0, 0}).x); }
 
@@ -261,7 +273,8 @@ protected:
             std::map<std::string, int> geometry;
             std::istringstream lines(Output(x + "getwindowgeometry --shell " + window_ + " 2>/dev/null"));
             for (std::string line; std::getline(lines, line);) {
-                if (const size_t eq = line.find('='); eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+                if (const size_t eq = line.find('='); eq != std::string::npos)
+                    geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
             }
             origin_ = {geometry["X"], geometry["Y"]};
             size_ = {geometry["WIDTH"], geometry["HEIGHT"]};
@@ -274,9 +287,9 @@ protected:
     std::unique_ptr<Child> StartXvfb() {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return nullptr;
-        auto xvfb = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{}, pipeFds[1]);
+        auto xvfb = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]),
+                                                                     "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                            std::vector<std::string>{}, pipeFds[1]);
         close(pipeFds[1]);
         std::string number;
         for (char c; read(pipeFds[0], &c, 1) == 1 && c != '\n';) number += c;
@@ -288,9 +301,10 @@ protected:
     // The X11 and D-Bus client libraries leak a few blocks at exit; the sanitizer build's leak
     // check is for our code, which every other test covers, so it is off for the window game.
     std::unique_ptr<Child> StartGame() const {
-        return std::make_unique<Child>(std::vector<std::string>{REX_BINARY, "--data-dir", (dir_ / "data").string()},
-                                       std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                                                "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
+        return std::make_unique<Child>(
+            std::vector<std::string>{REX_BINARY, "--data-dir", (dir_ / "data").string()},
+            std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                     "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
     }
 
     static constexpr float kSpotRadius = 8.0f;
@@ -311,31 +325,38 @@ TEST_F(WindowOnXvfb, ABuyPressThroughTheWindowSystemPlacesASoldierAndEscapeMidDr
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     const auto game = StartGame();
     ASSERT_TRUE(FindWindow()) << "no game window appeared on " << display_;
-    ASSERT_TRUE(WaitFor([&] { return Shows(screen, "GamUI/ShopButs/shopPersonBut") && Shows(screen, "GamUI/ShopButs/shopDinosaurBut"); }))
-        << "the main screen did not appear in the window; last seen " << seen_;
+    ASSERT_TRUE(WaitFor([&] {
+        return Shows(screen, "GamUI/ShopButs/shopPersonBut") && Shows(screen, "GamUI/ShopButs/shopDinosaurBut");
+    })) << "the main screen did not appear in the window; last seen "
+        << seen_;
     ASSERT_TRUE(Shows(screen, "cell 0")) << "cell 0 starts empty; seen " << seen_;
 
     const glm::ivec2 buy = origin_ + InWindow(screen.spots.at("GamUI/ShopButs/shopPersonBut"));
     const std::string x = "DISPLAY=" + display_ + " xdotool ";
-    ASSERT_EQ(std::system((x + "mousemove " + std::to_string(buy.x) + " " + std::to_string(buy.y) + " click 1").c_str()), 0);
-    EXPECT_TRUE(WaitFor([&] { return !Shows(screen, "cell 0"); })) << "no soldier appeared on cell 0; last seen " << seen_;
+    ASSERT_EQ(
+        std::system((x + "mousemove " + std::to_string(buy.x) + " " + std::to_string(buy.y) + " click 1").c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Shows(screen, "cell 0"); }))
+        << "no soldier appeared on cell 0; last seen " << seen_;
 
     // The dinosaur is held over cell 7 when Escape quits; without a window manager the
     // keyboard follows the pointer, which is over the window.
     const glm::ivec2 unit = origin_ + InWindow(screen.spots.at("unit 12"));
     const glm::ivec2 cell = origin_ + InWindow(screen.spots.at("cell 7"));
-    const std::string drag = "mousemove " + std::to_string(unit.x) + " " + std::to_string(unit.y) + " mousedown 1 mousemove " +
-                             std::to_string((unit.x + cell.x) / 2) + " " + std::to_string((unit.y + cell.y) / 2) + " mousemove " +
-                             std::to_string(cell.x) + " " + std::to_string(cell.y);
+    const std::string drag = "mousemove " + std::to_string(unit.x) + " " + std::to_string(unit.y) +
+                             " mousedown 1 mousemove " + std::to_string((unit.x + cell.x) / 2) + " " +
+                             std::to_string((unit.y + cell.y) / 2) + " mousemove " + std::to_string(cell.x) + " " +
+                             std::to_string(cell.y);
     ASSERT_EQ(std::system((x + drag).c_str()), 0);
-    EXPECT_TRUE(WaitFor([&] { return !Shows(screen, "cell 7"); })) << "the dinosaur did not follow the pointer; last seen " << seen_;
+    EXPECT_TRUE(WaitFor([&] { return !Shows(screen, "cell 7"); }))
+        << "the dinosaur did not follow the pointer; last seen " << seen_;
     ASSERT_EQ(std::system((x + "key Escape").c_str()), 0);
     ASSERT_EQ(game->Wait(), 0) << "Escape did not end the game cleanly";
     platform::KeyValueStore save(dir_ / "data" / "save.db");
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataEnumKey(0), ""), "Person");
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataNameKey(0), ""), "Rookie");
     EXPECT_EQ(save.GetInt("Coin", 0), 400);
-    EXPECT_EQ(save.GetString(GamTools::PlayerItemDataNameKey(12), ""), "Hatchling") << "the held dinosaur stays on its cell";
+    EXPECT_EQ(save.GetString(GamTools::PlayerItemDataNameKey(12), ""), "Hatchling")
+        << "the held dinosaur stays on its cell";
     EXPECT_EQ(save.GetString(GamTools::PlayerItemDataEnumKey(7), "Null"), "Null");
 }
 
@@ -351,13 +372,19 @@ TEST_F(WindowOnXvfb, ASaveTheGameCannotOpenIsSaidInABoxAndTheGameEndsWhenItIsRea
     ASSERT_TRUE(WaitFor([&] {
         box = Output("DISPLAY=" + display_ + " xwininfo -name 'Rex & Rifles' 2>/dev/null");
         return !box.empty();
-    })) << "no message box appeared on " << display_;
-    const auto number = [&](const std::string& label) { return std::atoi(box.c_str() + box.find(label) + label.size()); };
+    })) << "no message box appeared on "
+        << display_;
+    const auto number = [&](const std::string& label) {
+        return std::atoi(box.c_str() + box.find(label) + label.size());
+    };
     const glm::ivec2 centre = glm::ivec2(number("Absolute upper-left X:"), number("Absolute upper-left Y:")) +
                               glm::ivec2(number("Width:"), number("Height:")) / 2;
     const std::string x = "DISPLAY=" + display_ + " xdotool ";
     // Without a window manager the keyboard follows the pointer; Return presses the box's OK.
-    ASSERT_EQ(std::system((x + "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " key Return").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            (x + "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " key Return").c_str()),
+        0);
     EXPECT_EQ(game->Wait(), 1);
     EXPECT_TRUE(fs::is_directory(dir_ / "data" / "save.db"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "data"), fs::directory_iterator()), 1) << "nothing beside it";

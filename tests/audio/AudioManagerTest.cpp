@@ -8,11 +8,11 @@
 
 #include "audio/AudioData.h"
 #include "audio/AudioManager.h"
+#include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
 #include "platform/device/AudioDevice.h"
 #include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
-#include "platform/base/Log.h"
-#include "platform/data/Resources.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root_ / "Data");
         fs::create_directories(root_ / "Audio");
-        fs::copy_file(fs::path(REX_ASSETS) / "Audio/buy.wav", root_ / "Audio/beep.wav", fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(REX_ASSETS) / "Audio/buy.wav", root_ / "Audio/beep.wav",
+                      fs::copy_options::overwrite_existing);
         WriteTable(kTable);
         platform::Resources::SetRoot(root_);
         platform::Engine::Reset(7);
@@ -73,7 +74,8 @@ TEST_F(AudioManagerTest, InitAudioSwitchesSoundOnAndGivesEveryEntryASourceOfItsO
     EXPECT_TRUE(manager.isOpen);
     ASSERT_EQ(manager.sounds.size(), 4u);
     EXPECT_EQ(AudioDevice::Instance().SourceCount(), sourcesBefore + 4);
-    for (size_t i = 1; i < manager.sounds.size(); ++i) EXPECT_NE(manager.sounds[i].source, manager.sounds[i - 1].source);
+    for (size_t i = 1; i < manager.sounds.size(); ++i)
+        EXPECT_NE(manager.sounds[i].source, manager.sounds[i - 1].source);
     platform::Engine::Reset(7);
     EXPECT_EQ(AudioDevice::Instance().SourceCount(), sourcesBefore) << "the sources go with the manager";
 }
@@ -165,7 +167,8 @@ TEST_F(AudioManagerTest, EntriesTakeTheRecordDefaultsAndBadEntriesNameTheFileAnd
         const char* table;
         const char* message;
     } cases[] = {
-        {R"({"sounds": [{"name": "a", "clip": "Audio/none"}]})", "Data/AudioData: sounds[0].clip: \"Audio/none\" names no WAV"},
+        {R"({"sounds": [{"name": "a", "clip": "Audio/none"}]})",
+         "Data/AudioData: sounds[0].clip: \"Audio/none\" names no WAV"},
         {R"({"sounds": [{"name": "a", "clip": "Audio/beep", "volume": "loud"}]})", "Data/AudioData: sounds[0].volume"},
         {R"({"sounds": {"name": "a"}})", "Data/AudioData: sounds: expected an array"},
     };

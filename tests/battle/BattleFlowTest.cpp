@@ -11,9 +11,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
+#include "platform/data/Template.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/data/Template.h"
 #include "ui/UIBase.h"
 
 namespace {
@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         platform::ComponentRegistry::Register("ClosingProbe", [] { return std::make_unique<ClosingProbe>(); });
-        WriteTemplate("Prefabs/UI/ComUI", R"({"name": "ComUI", "components": [{"type": "CanvasGroup"}, {"type": "ClosingProbe"}]})");
+        WriteTemplate("Prefabs/UI/ComUI",
+                      R"({"name": "ComUI", "components": [{"type": "CanvasGroup"}, {"type": "ClosingProbe"}]})");
         ClosingProbe::closes = 0;
         ClosingProbe::levelAtClose = 0;
     }
@@ -86,11 +87,8 @@ TEST_F(BattleFlowTest, EachWaitingUnitGetsTheNearestEnemyAndTiesGoToTheEarlierEn
         glm::vec3 second;
         size_t expected;
     } cases[] = {
-        {true, {1, 0, 1}, {-1, 0, 1}, 0},
-        {true, {-1, 0, 1}, {1, 0, 1}, 0},
-        {true, {0, 0, 2}, {0, 0, 1}, 1},
-        {false, {1, 0, -1}, {-1, 0, -1}, 0},
-        {false, {0, 0, -2}, {0, 0, -1}, 1},
+        {true, {1, 0, 1}, {-1, 0, 1}, 0},    {true, {-1, 0, 1}, {1, 0, 1}, 0},   {true, {0, 0, 2}, {0, 0, 1}, 1},
+        {false, {1, 0, -1}, {-1, 0, -1}, 0}, {false, {0, 0, -2}, {0, 0, -1}, 1},
     };
     for (const auto& c : cases) {
         VellSceneManager& board = TwoAgainstTwo();
@@ -101,8 +99,8 @@ TEST_F(BattleFlowTest, EachWaitingUnitGetsTheNearestEnemyAndTiesGoToTheEarlierEn
         enemies[0]->Object().SetPosition(c.first);
         enemies[1]->Object().SetPosition(c.second);
         board.AllotAim();
-        EXPECT_EQ(Combat(*own[0]).aimItemStandby, enemies[c.expected]) << (c.player ? "player" : "computer") << " case "
-                                                                       << c.first.x << "," << c.first.z;
+        EXPECT_EQ(Combat(*own[0]).aimItemStandby, enemies[c.expected])
+            << (c.player ? "player" : "computer") << " case " << c.first.x << "," << c.first.z;
         EXPECT_EQ(Combat(*own[0]).combatStateEnum, CombatState::Move);
     }
 }
@@ -113,9 +111,9 @@ TEST_F(BattleFlowTest, PlayerUnitsAreRetargetedWhileWalkingComputerUnitsOnlyWhen
         CombatState state;
         bool retargeted;
     } cases[] = {
-        {true, CombatState::idle, true},   {true, CombatState::Move, true},   {true, CombatState::Att, false},
-        {false, CombatState::idle, true},  {false, CombatState::Move, false}, {false, CombatState::Att, false},
-        {true, CombatState::Win, false},   {false, CombatState::Die, false},
+        {true, CombatState::idle, true},  {true, CombatState::Move, true},   {true, CombatState::Att, false},
+        {false, CombatState::idle, true}, {false, CombatState::Move, false}, {false, CombatState::Att, false},
+        {true, CombatState::Win, false},  {false, CombatState::Die, false},
     };
     for (const auto& c : cases) {
         VellSceneManager& board = TwoAgainstTwo();

@@ -1,5 +1,5 @@
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <string>
 #include <vector>
@@ -12,11 +12,11 @@
 #include "board/ItemStandby.h"
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
-#include "platform/scene/Animator.h"
-#include "platform/ui/Image.h"
 #include "platform/data/JsonReader.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -75,7 +75,8 @@ TEST_F(CombatBaseTest, InitBindsTheUnitFindsMarkerAndBarAndHidesBoth) {
 }
 
 TEST_F(CombatBaseTest, AUnitTemplateWithoutMarkerOrBarIsADataError) {
-    const char* parts = R"("children": [{"name": "Outline"}, {"name": "collStandby"}, {"name": "Arrow", "tag": "Arrow"})";
+    const char* parts =
+        R"("children": [{"name": "Outline"}, {"name": "collStandby"}, {"name": "Arrow", "tag": "Arrow"})";
     const struct {
         std::string extra;
         const char* error;
@@ -83,7 +84,8 @@ TEST_F(CombatBaseTest, AUnitTemplateWithoutMarkerOrBarIsADataError) {
         {R"(, {"name": "Canvas", "children": [{"name": "HP", "components": [{"type": "Image"}]}]}])",
          "Prefabs/Obj/Person/A: Identification"},
         {R"(, {"name": "Identification"}])", "Prefabs/Obj/Person/A: Canvas/HP"},
-        {R"(, {"name": "Identification"}, {"name": "Canvas", "children": [{"name": "HP"}]}])", "Prefabs/Obj/Person/A: Canvas/HP"},
+        {R"(, {"name": "Identification"}, {"name": "Canvas", "children": [{"name": "HP"}]}])",
+         "Prefabs/Obj/Person/A: Canvas/HP"},
     };
     for (const auto& c : cases) {
         WriteTemplate("Prefabs/Obj/Person/A", std::string(R"({"name": "A", )") + parts + c.extra + "}");

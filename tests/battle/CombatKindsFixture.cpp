@@ -13,10 +13,10 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
+#include "platform/data/Template.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/data/Template.h"
 
 namespace {
 
@@ -40,17 +40,22 @@ json Unit(const std::string& name, bool dinosaur) {
     json children = {
         Node("Outline", {{"active", false}}),
         Node("collStandby", {{"layer", 2}, {"components", {{{"type", "SphereCollider"}, {"radius", 0.2f}}}}}),
-        Node("Identification", {{"layer", 11},
-                                {"position", {0.0f, 0.27f, 0.0f}},
-                                {"components", {{{"type", "SphereCollider"}, {"center", {0.0f, -0.27f, 0.0f}}, {"radius", 0.18f}}}}}),
-        Node("Canvas", {{"position", {0.0f, 0.6f, 0.0f}}, {"children", {Node("HP", {{"components", {{{"type", "Image"}}}}})}}}),
+        Node("Identification",
+             {{"layer", 11},
+              {"position", {0.0f, 0.27f, 0.0f}},
+              {"components", {{{"type", "SphereCollider"}, {"center", {0.0f, -0.27f, 0.0f}}, {"radius", 0.18f}}}}}),
+        Node("Canvas",
+             {{"position", {0.0f, 0.6f, 0.0f}}, {"children", {Node("HP", {{"components", {{{"type", "Image"}}}}})}}}),
     };
     if (dinosaur) {
         children.push_back(Node("Body", {{"components", {{{"type", "SpriteRenderer"}}}}}));
-        children.push_back(Node("SEE", {{"layer", 11},
-                                        {"components", {{{"type", "SphereCollider"}, {"radius", 0.6f}}, {{"type", "DinosaurSee"}}}}}));
+        children.push_back(
+            Node("SEE", {{"layer", 11},
+                         {"components", {{{"type", "SphereCollider"}, {"radius", 0.6f}}, {{"type", "DinosaurSee"}}}}}));
     } else {
-        children.push_back(Node("Gun", {{"children", {Node("Muzzle", {{"tag", "Arrow"}, {"active", false}, {"position", {0.0f, 0.2f, 0.1f}}})}}}));
+        children.push_back(Node(
+            "Gun",
+            {{"children", {Node("Muzzle", {{"tag", "Arrow"}, {"active", false}, {"position", {0.0f, 0.2f, 0.1f}}})}}}));
     }
     json unit = Node(name, {{"children", children}});
     if (dinosaur) unit["components"] = {{{"type", "Animator"}}};
@@ -65,7 +70,8 @@ json Projectile(const std::string& name, bool trail) {
 
 // A hit on a computer unit shows a floating label.
 json Label() {
-    return Node("EarnUI", {{"components", {{{"type", "EarnUI"}}}}, {"children", {Node("Text", {{"components", {{{"type", "Text"}}}}})}}});
+    return Node("EarnUI", {{"components", {{{"type", "EarnUI"}}}},
+                           {"children", {Node("Text", {{"components", {{{"type", "Text"}}}}})}}});
 }
 
 VellSceneManager& Board() { return VellSceneManager::Instance(); }
@@ -77,8 +83,10 @@ void CombatKindsFixture::SetUp() {
     RegisterBattleComponents();
     platform::ComponentRegistry::Register<EarnUI>();
     WriteTemplate(EarnUI::kTemplatePath, Label().dump());
-    for (const char* name : {"A", "B"}) WriteTemplate(std::string("Prefabs/Obj/Person/") + name, Unit(name, false).dump());
-    for (const char* name : {"X", "Y"}) WriteTemplate(std::string("Prefabs/Obj/Dinosaur/") + name, Unit(name, true).dump());
+    for (const char* name : {"A", "B"})
+        WriteTemplate(std::string("Prefabs/Obj/Person/") + name, Unit(name, false).dump());
+    for (const char* name : {"X", "Y"})
+        WriteTemplate(std::string("Prefabs/Obj/Dinosaur/") + name, Unit(name, true).dump());
     WriteTemplate("Prefabs/Obj/PersonAttItem/Bullet", Projectile("Bullet", true).dump());
     WriteTemplate("Prefabs/Obj/PersonAttItem/Plain", Projectile("Plain", false).dump());
     catalogue_ = GameData::LoadPDItemData("kinds catalogue", kCatalogue);
@@ -107,9 +115,13 @@ platform::SceneObject& CombatKindsFixture::Obstacle(glm::vec3 position, float ra
     return obj;
 }
 
-DinosaurCombat& CombatKindsFixture::Dino(const ItemStandby& unit) { return *unit.Object().GetComponent<DinosaurCombat>(); }
+DinosaurCombat& CombatKindsFixture::Dino(const ItemStandby& unit) {
+    return *unit.Object().GetComponent<DinosaurCombat>();
+}
 
-PersonCombat& CombatKindsFixture::Soldier(const ItemStandby& unit) { return *unit.Object().GetComponent<PersonCombat>(); }
+PersonCombat& CombatKindsFixture::Soldier(const ItemStandby& unit) {
+    return *unit.Object().GetComponent<PersonCombat>();
+}
 
 void CombatKindsFixture::Kill(const ItemStandby& unit) { unit.combatBase->UnderAtt(unit.combatBase->HP, 0); }
 

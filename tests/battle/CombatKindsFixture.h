@@ -16,8 +16,8 @@ class SceneObject;
 
 // Board units ready to fight, placed by hand: soldiers A, B (projectile "Bullet", with a
 // trail) and dinosaurs X, Y, whose templates carry the side marker, the bar, the launch
-// point, and for dinosaurs the sensor and an animation controller; a projectile "Plain" without a trail; the earnings label; a level
-// with no computer units. Targets are given by hand: no battle runs target allotment.
+// point, and for dinosaurs the sensor and an animation controller; a projectile "Plain" without a trail; the earnings
+// label; a level with no computer units. Targets are given by hand: no battle runs target allotment.
 class CombatKindsFixture : public BoardFixture {
 protected:
     void SetUp() override;

@@ -1,6 +1,6 @@
-#include <limits>
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <limits>
 
 #include <cmath>
 #include <optional>
@@ -12,15 +12,15 @@
 #include "battle/SideLayers.h"
 #include "board/ItemStandby.h"
 #include "board/VellSceneManager.h"
-#include "platform/scene/Animator.h"
-#include "platform/physics/Collider.h"
 #include "platform/base/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Animator.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
 
-constexpr int kTargetHP = 300;  // Y's record
+constexpr int kTargetHP = 300;   // Y's record
 constexpr int kStrikerATK = 40;  // X's record
 constexpr int kStrikerEARN = 5;
 
@@ -218,7 +218,7 @@ TEST_F(DinosaurCombatTest, WeakDirectionFollowsTheBoardEdgesThenTheNearerMatesAt
     struct Case {
         const char* what;
         bool player;
-        float x;  // offset from the centre line; the cell x of the edge cases is added below
+        float x;       // offset from the centre line; the cell x of the edge cases is added below
         int edgeCell;  // -1: none
         std::vector<Mate> mates;
         int expected;
@@ -231,11 +231,19 @@ TEST_F(DinosaurCombatTest, WeakDirectionFollowsTheBoardEdgesThenTheNearerMatesAt
         {"alone: the unit itself counts -1", true, 0.0f, -1, {}, -1},
         {"two mates at the right", true, 0.0f, -1, {{{0.5f, 0, 0}, false}, {{0.6f, 0, 0.2f}, false}}, 1},
         {"two mates at the right, one dead", true, 0.0f, -1, {{{0.5f, 0, 0}, false}, {{0.6f, 0, 0.2f}, true}}, -1},
-        {"two mates at the right, one farther than the target", true, 0.0f, -1,
-         {{{0.5f, 0, 0}, false}, {{0.6f, 0, 2.5f}, false}}, -1},
+        {"two mates at the right, one farther than the target",
+         true,
+         0.0f,
+         -1,
+         {{{0.5f, 0, 0}, false}, {{0.6f, 0, 2.5f}, false}},
+         -1},
         {"two mates at the left", true, 0.0f, -1, {{{-0.5f, 0, 0}, false}, {{-0.6f, 0, 0.2f}, false}}, -1},
-        {"a computer unit's right is the player's left", false, 0.0f, -1,
-         {{{-0.5f, 0, 0}, false}, {{-0.6f, 0, -0.2f}, false}}, 1},
+        {"a computer unit's right is the player's left",
+         false,
+         0.0f,
+         -1,
+         {{{-0.5f, 0, 0}, false}, {{-0.6f, 0, -0.2f}, false}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,11 +8,11 @@
 #include "battle/EarnUI.h"
 #include "battle/FlowFixture.h"
 #include "board/ObjectPool.h"
-#include "platform/render/Camera.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -75,7 +75,8 @@ TEST_F(EarnUITest, AMissingOrMalformedLabelTemplateIsADataError) {
         const char* error;
     } cases[] = {
         {nullptr, "Prefabs/UI/EarnUI: (file)"},
-        {R"({"name": "EarnUI", "children": [{"name": "Text", "components": [{"type": "Text"}]}]})", "Prefabs/UI/EarnUI: (root)"},
+        {R"({"name": "EarnUI", "children": [{"name": "Text", "components": [{"type": "Text"}]}]})",
+         "Prefabs/UI/EarnUI: (root)"},
         {R"({"name": "EarnUI", "components": [{"type": "EarnUI"}], "children": [{"name": "Text"}]})",
          "Prefabs/UI/EarnUI: children[0]"},
         {R"({"name": "EarnUI", "components": [{"type": "EarnUI"}]})", "Prefabs/UI/EarnUI: children[0]"},

@@ -12,8 +12,8 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 
@@ -36,22 +36,26 @@ json Unit(const std::string& name, bool dinosaur) {
         Node("Body", {{"components", {{{"type", "SpriteRenderer"}}}}}),
         Node("Outline", {{"active", false}}),
         Node("collStandby", {{"layer", 2}, {"components", {{{"type", "SphereCollider"}, {"radius", 0.2f}}}}}),
-        Node("Identification", {{"position", {0.0f, 0.27f, 0.0f}}, {"components", {{{"type", "SphereCollider"}, {"radius", 0.18f}}}}}),
+        Node("Identification",
+             {{"position", {0.0f, 0.27f, 0.0f}}, {"components", {{{"type", "SphereCollider"}, {"radius", 0.18f}}}}}),
         Node("Canvas", {{"position", {0.0f, 0.6f, 0.0f}},
                         {"components", {{{"type", "Canvas"}, {"renderMode", "World"}}}},
-                        {"children", {Node("HP", {{"rotation", {46.0f, 0.0f, 0.0f}},
-                                                  {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}})}}}),
+                        {"children",
+                         {Node("HP", {{"rotation", {46.0f, 0.0f, 0.0f}},
+                                      {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}})}}}),
     };
-    children.push_back(dinosaur ? Node("SEE", {{"active", false}})
-                                : Node("Arrow", {{"tag", "Arrow"}, {"active", false}, {"position", {0.0f, 0.2f, 0.1f}}}));
+    children.push_back(dinosaur
+                           ? Node("SEE", {{"active", false}})
+                           : Node("Arrow", {{"tag", "Arrow"}, {"active", false}, {"position", {0.0f, 0.2f, 0.1f}}}));
     return Node(name, {{"rotation", {0.0f, BoardFixture::kTemplateYaw, 0.0f}},
                        {"components", {{{"type", "Animator"}}}},
                        {"children", children}});
 }
 
 json Label() {
-    return Node("EarnUI", {{"components", {{{"type", "EarnUI"}}, {{"type", "Canvas"}, {"renderMode", "World"}}}},
-                           {"children", {Node("Text", {{"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}})}}});
+    return Node("EarnUI",
+                {{"components", {{{"type", "EarnUI"}}, {{"type", "Canvas"}, {"renderMode", "World"}}}},
+                 {"children", {Node("Text", {{"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}})}}});
 }
 
 }  // namespace
@@ -59,8 +63,10 @@ json Label() {
 void FlowFixture::SetUp() {
     BoardFixture::SetUp();
     platform::ComponentRegistry::Register<EarnUI>();
-    for (const char* name : {"A", "B"}) WriteTemplate(std::string("Prefabs/Obj/Person/") + name, Unit(name, false).dump());
-    for (const char* name : {"X", "Y"}) WriteTemplate(std::string("Prefabs/Obj/Dinosaur/") + name, Unit(name, true).dump());
+    for (const char* name : {"A", "B"})
+        WriteTemplate(std::string("Prefabs/Obj/Person/") + name, Unit(name, false).dump());
+    for (const char* name : {"X", "Y"})
+        WriteTemplate(std::string("Prefabs/Obj/Dinosaur/") + name, Unit(name, true).dump());
     WriteTemplate("Prefabs/Obj/PersonAttItem/Bullet", Node("Bullet", json::object()).dump());
     WriteTemplate(EarnUI::kTemplatePath, Label().dump());
     catalogue_ = GameData::LoadPDItemData("flow catalogue", kCatalogue);
@@ -80,7 +86,9 @@ ItemStandby& FlowFixture::Fighter(const std::string& name, bool player, glm::vec
     return unit;
 }
 
-ItemStandby& FlowFixture::PlayerUnit(int cell) { return *GamTools::sceneNowItemDatas.at(static_cast<size_t>(cell))->ItemStandby(); }
+ItemStandby& FlowFixture::PlayerUnit(int cell) {
+    return *GamTools::sceneNowItemDatas.at(static_cast<size_t>(cell))->ItemStandby();
+}
 
 ItemStandby& FlowFixture::ComputerUnit(size_t index) { return *VellSceneManager::Instance().aiItemStandbys.at(index); }
 

@@ -1,5 +1,5 @@
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "battle/CombatKindsFixture.h"
 #include "battle/PersonAttItem.h"
@@ -18,7 +18,8 @@ constexpr int kShooterEARN = 2;
 // Projectiles made so far, in flight or resting.
 int ProjectilesMade() {
     int made = 0;
-    for (const auto& child : ObjectPool::ItemBase()->Children()) made += child->GetComponent<PersonAttItem>() != nullptr;
+    for (const auto& child : ObjectPool::ItemBase()->Children())
+        made += child->GetComponent<PersonAttItem>() != nullptr;
     return made;
 }
 

@@ -1,14 +1,14 @@
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <string>
 
 #include "battle/CombatKindsFixture.h"
 #include "battle/PersonAttItem.h"
 #include "board/ObjectPool.h"
-#include "platform/scene/Engine.h"
 #include "platform/data/JsonReader.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -29,7 +29,8 @@ protected:
 
     // Starts a flight toward `aim` that counts its arrivals in `hits`.
     void Launch(PersonAttItem& projectile, int& hits) const {
-        projectile.Show(*aim, [&hits] { ++hits; }, kLaunch, glm::quat(glm::radians(glm::vec3(0.0f, 45.0f, 0.0f))));
+        projectile.Show(
+            *aim, [&hits] { ++hits; }, kLaunch, glm::quat(glm::radians(glm::vec3(0.0f, 45.0f, 0.0f))));
     }
 
     // Steps until the handler ran; the frames it took.

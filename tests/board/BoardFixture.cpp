@@ -12,13 +12,13 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/data/PlatformComponents.h"
 #include "platform/data/Resources.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 
@@ -56,7 +56,9 @@ json Grid(const char* name, bool player) {
 }
 
 json Finger(const char* name) {
-    return {{"name", name}, {"children", {{{"name", "Hand"}, {"children", {{{"name", "F"}, {"components", {{{"type", "RectTransform"}}}}}}}}}}};
+    return {{"name", name},
+            {"children",
+             {{{"name", "Hand"}, {"children", {{{"name", "F"}, {"components", {{{"type", "RectTransform"}}}}}}}}}}};
 }
 
 json Panl() {
@@ -64,7 +66,10 @@ json Panl() {
             {"components", {{{"type", "BoxCollider"}, {"size", {6.0f, 0.02f, 7.0f}}}}},
             {"children",
              {{{"name", "Canvas"},
-               {"children", {Grid("GRID", true), Grid("GRIDAI", false), {{"name", "Fanger"}, {"children", {Finger("1"), Finger("2")}}}}}}}}};
+               {"children",
+                {Grid("GRID", true),
+                 Grid("GRIDAI", false),
+                 {{"name", "Fanger"}, {"children", {Finger("1"), Finger("2")}}}}}}}}};
 }
 
 json Unit(const std::string& name) {
@@ -82,7 +87,9 @@ json Unit(const std::string& name) {
 }
 
 json ScreenRoot() {
-    const json layer = {{"components", {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}}}};
+    const json layer = {
+        {"components",
+         {{{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}}}};
     json layers = json::array();
     for (const char* name : {"Down", "Middle", "MiddleTop", "Top"}) {
         json container = layer;
@@ -120,7 +127,8 @@ void BoardFixture::SetUp() {
     fs::remove_all(dir_);
     WriteTemplate("Prefabs/Obj/Panl", Panl().dump());
     for (const char* name : {"A", "B", "X", "Y"}) {
-        WriteTemplate(std::string("Prefabs/Obj/") + std::string(ItemEnumName(KindOf(name))) + "/" + name, Unit(name).dump());
+        WriteTemplate(std::string("Prefabs/Obj/") + std::string(ItemEnumName(KindOf(name))) + "/" + name,
+                      Unit(name).dump());
     }
     WriteTemplate("Prefabs/UI/GlobalCanvasGroup", ScreenRoot().dump());
     platform::Resources::SetRoot(dir_ / "assets");
@@ -182,9 +190,13 @@ VellSceneManager& BoardFixture::StartBoard() {
     return board;
 }
 
-std::string BoardFixture::PlayerCell(int index) { return CellText(*GamTools::sceneNowItemDatas.at(static_cast<size_t>(index))); }
+std::string BoardFixture::PlayerCell(int index) {
+    return CellText(*GamTools::sceneNowItemDatas.at(static_cast<size_t>(index)));
+}
 
-std::string BoardFixture::ComputerCell(int index) { return CellText(*GamTools::sceneAIItemDatas.at(static_cast<size_t>(index))); }
+std::string BoardFixture::ComputerCell(int index) {
+    return CellText(*GamTools::sceneAIItemDatas.at(static_cast<size_t>(index)));
+}
 
 std::string BoardFixture::SavedCell(int index) {
     const auto [kind, name] = GamTools::GetPlayerItemData(index);

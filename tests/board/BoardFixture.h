@@ -1,7 +1,7 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>

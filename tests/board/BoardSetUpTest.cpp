@@ -1,5 +1,5 @@
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "board/BoardFixture.h"
 #include "board/CollStandby.h"
@@ -8,10 +8,10 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ TEST_F(BoardSetUpTest, ALaterRunBringsTheSavedBoardBackCellByCell) {
     EXPECT_TRUE(Log::Contains("'Gone'"));
     for (const int i : {0, 3, 14}) {
         EXPECT_EQ(UnitOn(i).Position(), CellPosition(i)) << "cell " << i;
-        EXPECT_LT(DegreesBetween(UnitOn(i).Rotation(), Yaw(kTemplateYaw)), 0.01f) << "a new unit keeps its template's turn";
+        EXPECT_LT(DegreesBetween(UnitOn(i).Rotation(), Yaw(kTemplateYaw)), 0.01f)
+            << "a new unit keeps its template's turn";
     }
     EXPECT_EQ(ObjectPool::ObjBase()->ChildCount(), 3u + 2u);
 }
@@ -111,7 +112,8 @@ TEST_F(BoardSetUpTest, APanelWithoutWhatTheBoardNeedsIsADataError) {
     } cases[] = {
         {R"({"name": "Panl", "children": [{"name": "Canvas", "children": [{"name": "GRID"}]}]})", "Canvas/GRIDAI"},
         {R"({"name": "Panl", "children": [{"name": "Canvas", "children": [
-            {"name": "GRID"}, {"name": "GRIDAI"}, {"name": "Fanger"}]}]})", "Canvas/GRID child 0"},
+            {"name": "GRID"}, {"name": "GRIDAI"}, {"name": "Fanger"}]}]})",
+         "Canvas/GRID child 0"},
     };
     for (const auto& c : cases) {
         WriteTemplate("Prefabs/Obj/Panl", c.panl);

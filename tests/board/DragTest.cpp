@@ -9,10 +9,10 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/physics/Collider.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Image.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 
@@ -129,13 +129,13 @@ TEST_F(DragTest, TheNearestCellOnATieIsTheLowerIndex) {
     SaveArmy({{12, "X"}});
     VellSceneManager& board = StartBoard();
     const glm::vec3 at{0.5f, 0.0f, 2.0f};
-    const struct {
-        int left, right;
-    } cases[] = {{3, 9}, {9, 3}, {0, 14}};
+    const struct { int left, right; } cases[] = {{3, 9}, {9, 3}, {0, 14}};
     for (const auto& c : cases) {
         for (const auto& cell : GamTools::sceneNowItemDatas) cell->_Toggle->Object().SetPosition({0.0f, 0.0f, -50.0f});
-        GamTools::sceneNowItemDatas[static_cast<size_t>(c.left)]->_Toggle->Object().SetPosition(at - glm::vec3(0.25f, 0, 0));
-        GamTools::sceneNowItemDatas[static_cast<size_t>(c.right)]->_Toggle->Object().SetPosition(at + glm::vec3(0.25f, 0, 0));
+        GamTools::sceneNowItemDatas[static_cast<size_t>(c.left)]->_Toggle->Object().SetPosition(at -
+                                                                                                glm::vec3(0.25f, 0, 0));
+        GamTools::sceneNowItemDatas[static_cast<size_t>(c.right)]->_Toggle->Object().SetPosition(
+            at + glm::vec3(0.25f, 0, 0));
         UnitOn(12).SetPosition(at);
         EXPECT_EQ(board.GetMinDisToggle(UnitOn(12))->Index, std::min(c.left, c.right)) << c.left << " / " << c.right;
     }

@@ -1,5 +1,5 @@
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "board/BoardFixture.h"
 #include "board/CollStandby.h"

@@ -4,8 +4,8 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
-#include "platform/ui/Image.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 
 namespace {

@@ -2,17 +2,17 @@
 #include <unistd.h>
 
 #include <climits>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/GamTools.h"
 #include "core/GameData.h"
-#include "platform/scene/Component.h"
 #include "platform/base/Log.h"
 #include "platform/base/SetUp.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -90,9 +90,13 @@ TEST_F(GamToolsTest, KindAndNextLevelOfAName) {
         ItemEnum kind;
         std::optional<std::string> next;
     } cases[] = {
-        {"A", ItemEnum::Person, "B"},   {"B", ItemEnum::Person, "C"},      {"C", ItemEnum::Person, std::nullopt},
-        {"X", ItemEnum::Dinosaur, "Y"}, {"Y", ItemEnum::Dinosaur, std::nullopt},
-        {"a", ItemEnum::Null, std::nullopt}, {"Zed", ItemEnum::Null, std::nullopt},
+        {"A", ItemEnum::Person, "B"},
+        {"B", ItemEnum::Person, "C"},
+        {"C", ItemEnum::Person, std::nullopt},
+        {"X", ItemEnum::Dinosaur, "Y"},
+        {"Y", ItemEnum::Dinosaur, std::nullopt},
+        {"a", ItemEnum::Null, std::nullopt},
+        {"Zed", ItemEnum::Null, std::nullopt},
     };
     for (const auto& c : cases) {
         Log::Clear();

@@ -12,15 +12,15 @@
 #include "core/GamTools.h"
 #include "core/GameData.h"
 #include "core/ItemEnum.h"
-#include "platform/render/Camera.h"
-#include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/physics/Physics.h"
 #include "platform/data/Resources.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/data/Template.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 
 namespace {
@@ -70,7 +70,8 @@ protected:
         RegisterComponentTypes();
         platform::Engine::Reset(1);
         catalogue_ = GameData::LoadPDItemData(GameData::PDItemDataPath, RequiredText(GameData::PDItemDataPath));
-        layouts_ = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, RequiredText(GameData::LevelSceneDataPath));
+        layouts_ =
+            GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, RequiredText(GameData::LevelSceneDataPath));
         economy_ = GameData::LoadSceneData(GameData::SceneDataPath, RequiredText(GameData::SceneDataPath));
         GameData::ValidateGameData(catalogue_, layouts_, economy_);
     }
@@ -234,7 +235,8 @@ TEST_F(ShippedData, TheCameraShowsTheWholeBoardBetweenTheBarsAndTheBoardCatchesT
                     expectOnScreen(camera.WorldToScreenPoint(centre + glm::vec3(dx, 0.0f, dz)), what + " corner");
                 }
             }
-            expectOnScreen(camera.WorldToScreenPoint(centre + glm::vec3(0.0f, kUnitWithBarHeight, 0.0f)), what + " unit top");
+            expectOnScreen(camera.WorldToScreenPoint(centre + glm::vec3(0.0f, kUnitWithBarHeight, 0.0f)),
+                           what + " unit top");
         }
     }
     // Wherever a dragged unit is led on the screen, the board ray finds the board.

@@ -25,8 +25,12 @@ protected:
 
 TEST_F(GameManagerTest, LanguagePicksTheSuffixOfLocalisedPictures) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ChineseTraditional", "_cn"}, {"ChineseSimplified", "_cn"}, {"Chinese", "_cn"},
-        {"English", "_en"},            {"chinese", "_en"},           {"Japanese", "_en"},
+        {"ChineseTraditional", "_cn"},
+        {"ChineseSimplified", "_cn"},
+        {"Chinese", "_cn"},
+        {"English", "_en"},
+        {"chinese", "_en"},
+        {"Japanese", "_en"},
     };
     for (const auto& [language, suffix] : cases) {
         platform::SystemInfo::SetLanguageOverride(language);
@@ -45,9 +49,14 @@ TEST_F(GameManagerTest, ConstructedOnceAcrossAccesses) {
 
 TEST(SystemInfo, LocaleNamesMapToLanguageNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"},
-        {"en_US.UTF-8", "English"},           {"C.UTF-8", "English"},                 {"", "English"},
-        {"de_DE", "German"},                  {"xx_YY", "Unknown"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW.UTF-8", "ChineseTraditional"},
+        {"zh_HK", "ChineseTraditional"},
+        {"en_US.UTF-8", "English"},
+        {"C.UTF-8", "English"},
+        {"", "English"},
+        {"de_DE", "German"},
+        {"xx_YY", "Unknown"},
     };
     for (const auto& [locale, language] : cases) {
         EXPECT_EQ(platform::SystemInfo::LanguageOfLocale(locale), language) << locale;

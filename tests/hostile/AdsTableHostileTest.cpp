@@ -33,9 +33,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class AdsTableHostileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Log::Clear();
-    }
+    void SetUp() override { platform::Log::Clear(); }
 
     platform::Log::Silence silence_;
 };

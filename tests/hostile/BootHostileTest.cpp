@@ -70,7 +70,8 @@ TEST_F(BootHostileTest, ABrokenShippedFileExitsTwoNamingFileAndField) {
         {"Json/LevelSceneDataJson.json", hostile::DeepArray(100000),
          "Json/LevelSceneDataJson: line 1, column 257: arrays and objects nested deeper than 256 levels"},
         {"Data/SceneData.json", R"({"LevelCoinDatainfo": [1e999]})", "Data/SceneData: number overflow parsing '1e999'"},
-        {"Data/AudioData.json", R"({"sounds": [{"name": "BG", "clip": "Audio/bg", "volume": )" + hostile::HugeString() + "}]}",
+        {"Data/AudioData.json",
+         R"({"sounds": [{"name": "BG", "clip": "Audio/bg", "volume": )" + hostile::HugeString() + "}]}",
          "Data/AudioData: sounds[0].volume: expected a number"},
         {"AdvertisementData.json", R"({"CurrendRemoteComfigJson": {"remoteConfigDatas": {}}})",
          "AdvertisementData: CurrendRemoteComfigJson.remoteConfigDatas: expected an array"},
@@ -87,17 +88,19 @@ TEST_F(BootHostileTest, ABrokenShippedFileExitsTwoNamingFileAndField) {
 TEST_F(BootHostileTest, TheAdTableIsNeededButABrokenRowOnlyCostsThatPlacement) {
     const GameRun missing = BootWithout("AdvertisementData_AppLovinMax_Android.txt");
     EXPECT_EQ(missing.exitCode, 2) << missing.output.substr(0, 2000);
-    EXPECT_NE(missing.output.find("AdvertisementData_AppLovinMax_Android: the table text is missing"), std::string::npos)
+    EXPECT_NE(missing.output.find("AdvertisementData_AppLovinMax_Android: the table text is missing"),
+              std::string::npos)
         << missing.output.substr(0, 2000);
 
     const std::string shipped = ReadFile(dir_ / "assets/AdvertisementData_AppLovinMax_Android.txt");
     const size_t secondRow = shipped.find('\n', shipped.find('\n') + 1) + 1;
-    const GameRun broken =
-        BootWith("AdvertisementData_AppLovinMax_Android.txt", shipped.substr(0, secondRow) + "interstitial\t" +
-                                                              hostile::HugeString() + "\n" + shipped.substr(secondRow));
+    const GameRun broken = BootWith(
+        "AdvertisementData_AppLovinMax_Android.txt",
+        shipped.substr(0, secondRow) + "interstitial\t" + hostile::HugeString() + "\n" + shipped.substr(secondRow));
     EXPECT_EQ(broken.exitCode, 0) << broken.output.substr(0, 2000);
-    EXPECT_NE(broken.output.find("AdvertisementData_AppLovinMax_Android: line 3: has 2 cells, needs at least 4; row skipped"),
-              std::string::npos)
+    EXPECT_NE(
+        broken.output.find("AdvertisementData_AppLovinMax_Android: line 3: has 2 cells, needs at least 4; row skipped"),
+        std::string::npos)
         << broken.output.substr(0, 2000);
 }
 
@@ -113,13 +116,15 @@ TEST_F(BootHostileTest, ASoundOrPictureTheGameCannotUseExitsTwoNamingIt) {
         const char* message;
     };
     const Case cases[] = {
-        {"Audio/buy.wav", hostile::WavFile({.channels = 9}), "", "Audio/buy.wav: channels: 9 channels cannot be played"},
-        {"Audio/buy.wav", clip.substr(0, clip.size() / 2), "", "Audio/buy.wav: (file): cut short: chunk \"data\" claims"},
+        {"Audio/buy.wav", hostile::WavFile({.channels = 9}), "",
+         "Audio/buy.wav: channels: 9 channels cannot be played"},
+        {"Audio/buy.wav", clip.substr(0, clip.size() / 2), "",
+         "Audio/buy.wav: (file): cut short: chunk \"data\" claims"},
         {"Audio/buy.wav", clip.substr(0, 14), "", "Audio/buy.wav: (file): not a WAV file the game can read"},
         {"Audio/bg.wav", hostile::WavFile({.declaredDataBytes = 0x7FFFFFFFu}), "",
          "Audio/bg.wav: (file): cut short: chunk \"data\" claims 2147483647 bytes"},
-        {"ItemImage/Rex.svg", R"(<svg width="100000" height="100000"><rect width="100000" height="100000"/></svg>)", drawn,
-         "ItemImage/Rex.svg: width: 100000 px, more than the 8192 a picture may declare"},
+        {"ItemImage/Rex.svg", R"(<svg width="100000" height="100000"><rect width="100000" height="100000"/></svg>)",
+         drawn, "ItemImage/Rex.svg: width: 100000 px, more than the 8192 a picture may declare"},
         {"ItemImage/Rex.svg", picture.substr(picture.size() / 2), drawn,
          "ItemImage/Rex.svg: (file): not an SVG picture: no <svg> element at its start"},
     };
@@ -140,6 +145,7 @@ TEST_F(BootHostileTest, AMissingScreenTemplateExitsTwoAtStartNamingIt) {
     }
     const GameRun notAScreen = BootWith("Prefabs/UI/TurntableUI.json", R"({"components": [{"type": "CanvasGroup"}]})");
     EXPECT_EQ(notAScreen.exitCode, 2) << notAScreen.output.substr(0, 2000);
-    EXPECT_NE(notAScreen.output.find("Prefabs/UI/TurntableUI: (root).components: no screen component"), std::string::npos)
+    EXPECT_NE(notAScreen.output.find("Prefabs/UI/TurntableUI: (root).components: no screen component"),
+              std::string::npos)
         << notAScreen.output.substr(0, 2000);
 }

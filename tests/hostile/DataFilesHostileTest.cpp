@@ -15,16 +15,16 @@
 #include "hostile/HostileText.h"
 #include "hostile/HostileWav.h"
 #include "hostile/StandInComponents.h"
-#include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
+#include "platform/data/Template.h"
 #include "platform/device/PcmClip.h"
 #include "platform/render/Renderer.h"
-#include "platform/data/Resources.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/SvgHeader.h"
-#include "platform/data/Template.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace fs = std::filesystem;
 
@@ -67,16 +67,15 @@ void ExpectEveryMutationLoadsOrNamesFileAndField(const std::string& text, std::s
         }
         EXPECT_EQ(outcome.rfind(named, 0), 0u) << m.what << ": " << outcome.substr(0, 300);
         if (m.wrongType) {
-            EXPECT_NE(outcome.find(named + m.field + ": "), std::string::npos) << m.what << ": " << outcome.substr(0, 300);
+            EXPECT_NE(outcome.find(named + m.field + ": "), std::string::npos)
+                << m.what << ": " << outcome.substr(0, 300);
         }
     });
 }
 
 class DataFilesHostileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Resources::SetRoot(REX_ASSETS);
-    }
+    void SetUp() override { platform::Resources::SetRoot(REX_ASSETS); }
 
     platform::Log::Silence silence_;
 };
@@ -159,7 +158,8 @@ TEST_F(DataFilesHostileTest, AWavTheGameCannotPlayIsRefusedNamingFileAndReason) 
         {"8-bit samples are widened", WavFile({.bitsPerSample = 8}), "ok"},
         {"nine channels", WavFile({.channels = 9}), "clip.wav: channels: 9 channels cannot be played"},
         {"cut inside the header", mono.substr(0, 14), "clip.wav: (file): not a WAV file the game can read"},
-        {"cut inside the format", mono.substr(0, 30), "clip.wav: (file): cut short: chunk \"fmt \" claims 16 bytes, the file holds 10 more"},
+        {"cut inside the format", mono.substr(0, 30),
+         "clip.wav: (file): cut short: chunk \"fmt \" claims 16 bytes, the file holds 10 more"},
         {"cut inside the samples", mono.substr(0, mono.size() - 60),
          "clip.wav: (file): cut short: chunk \"data\" claims 200 bytes, the file holds 140 more"},
         {"a data chunk claiming 4 GB", WavFile({.declaredDataBytes = 0xFFFFFFF0u}),
@@ -167,9 +167,11 @@ TEST_F(DataFilesHostileTest, AWavTheGameCannotPlayIsRefusedNamingFileAndReason) 
         {"a format chunk claiming 2 GB", mono.substr(0, 16) + std::string("\xff\xff\xff\x7f", 4) + mono.substr(20),
          "clip.wav: (file): cut short: chunk \"fmt \" claims 2147483647 bytes"},
         {"no samples at all", WavFile({.frames = 0}), "clip.wav: data: holds no samples"},
-        {"half a frame", WavFile({.channels = 2, .frames = 0, .declaredDataBytes = 2}) + std::string(2, '\0'), "clip.wav: "},
+        {"half a frame", WavFile({.channels = 2, .frames = 0, .declaredDataBytes = 2}) + std::string(2, '\0'),
+         "clip.wav: "},
         {"a sample rate of 0", WavFile({.rate = 0}), "clip.wav: "},
-        {"a sample rate of ten million", WavFile({.rate = 10000000}), "clip.wav: rate: 10000000 Hz, outside 1000 to 384000 Hz"},
+        {"a sample rate of ten million", WavFile({.rate = 10000000}),
+         "clip.wav: rate: 10000000 Hz, outside 1000 to 384000 Hz"},
         {"an empty file", "", "clip.wav: (file): "},
         {"text, not sound", "RIFF is not enough", "clip.wav: (file): not a WAV file the game can read"},
         {"a file past the size limit", std::string(platform::PcmClip::kMaxFileBytes + 1, '\0'),
@@ -179,7 +181,8 @@ TEST_F(DataFilesHostileTest, AWavTheGameCannotPlayIsRefusedNamingFileAndReason) 
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
         const std::string outcome = Outcome([&] {
             const platform::PcmClip clip = platform::PcmClip::FromWav("clip.wav", {bytes, c.bytes.size()});
-            if (clip.channels < 1 || clip.channels > 2 || clip.bytes.empty()) throw platform::DataError("clip.wav", "", "unplayable");
+            if (clip.channels < 1 || clip.channels > 2 || clip.bytes.empty())
+                throw platform::DataError("clip.wav", "", "unplayable");
         });
         if (c.outcome == "ok") {
             EXPECT_EQ(outcome, "ok") << c.what;
@@ -205,24 +208,33 @@ TEST_F(DataFilesHostileTest, AnSvgHeaderGivesTheAspectOrIsRefusedBeforeAnythingI
          "<!-- <svg width='1'> --><!DOCTYPE svg [<!ENTITY a \"<svg>\">]>\n<svg height=\"10mm\" width=\"20mm\">", "2"},
         {"an absurd size", "<svg width=\"100000\" height=\"100000\">",
          "pic.svg: width: 100000 px, more than the 8192 a picture may declare"},
-        {"an absurd viewBox", "<svg viewBox=\"0 0 5 100000\">", "pic.svg: viewBox: 100000 px, more than the 8192 a picture may declare"},
+        {"an absurd viewBox", "<svg viewBox=\"0 0 5 100000\">",
+         "pic.svg: viewBox: 100000 px, more than the 8192 a picture may declare"},
         {"a size no float holds", "<svg width=\"1e39\" height=\"5\">", "pic.svg: width: \"1e39\" is not a length"},
         {"an infinite size", "<svg width=\"inf\" height=\"5\">", "pic.svg: width: \"inf\" is not a length"},
-        {"a thread of a picture", "<svg width=\"8000\" height=\"1\">", "pic.svg: (svg): 8000 x 1 px: one side more than 1000 times the other"},
+        {"a thread of a picture", "<svg width=\"8000\" height=\"1\">",
+         "pic.svg: (svg): 8000 x 1 px: one side more than 1000 times the other"},
         {"a zero height", "<svg width=\"8\" height=\"0\">", "pic.svg: height: must be more than 0"},
-        {"a negative viewBox", "<svg viewBox=\"0 0 -5 5\">", "pic.svg: viewBox: expected four numbers, the last two more than 0"},
-        {"a viewBox of three numbers", "<svg viewBox=\"0 0 5\">", "pic.svg: viewBox: expected four numbers, the last two more than 0"},
+        {"a negative viewBox", "<svg viewBox=\"0 0 -5 5\">",
+         "pic.svg: viewBox: expected four numbers, the last two more than 0"},
+        {"a viewBox of three numbers", "<svg viewBox=\"0 0 5\">",
+         "pic.svg: viewBox: expected four numbers, the last two more than 0"},
         {"no size at all", "<svg>", "pic.svg: (svg): declares no size: give it width and height or a viewBox"},
         {"a size in words", "<svg width=\"wide\" height=\"5\">", "pic.svg: width: \"wide\" is not a length"},
         {"not a picture", "garbage", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
-        {"another element first", "<html><svg width='5' height='5'>", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
-        {"a name that only starts like svg", "<svgx width='5' height='5'>", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+        {"another element first", "<html><svg width='5' height='5'>",
+         "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+        {"a name that only starts like svg", "<svgx width='5' height='5'>",
+         "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
         {"an unquoted value", "<svg width=5 height=5>", "pic.svg: (svg): attribute \"width\" has no quoted value"},
         {"an unclosed value", "<svg width=\"5", "pic.svg: (svg): attribute \"width\" has no quoted value"},
-        {"an unclosed tag", "<svg width=\"5\" height=\"5\"", "pic.svg: (svg): the <svg> start tag does not end within the first 64 KiB"},
-        {"a tag past the header limit", "<svg " + std::string(platform::SvgHeader::kMaxHeaderBytes, ' ') + "width='5' height='5'>",
+        {"an unclosed tag", "<svg width=\"5\" height=\"5\"",
          "pic.svg: (svg): the <svg> start tag does not end within the first 64 KiB"},
-        {"an unclosed comment", "<!-- <svg width='5' height='5'>", "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
+        {"a tag past the header limit",
+         "<svg " + std::string(platform::SvgHeader::kMaxHeaderBytes, ' ') + "width='5' height='5'>",
+         "pic.svg: (svg): the <svg> start tag does not end within the first 64 KiB"},
+        {"an unclosed comment", "<!-- <svg width='5' height='5'>",
+         "pic.svg: (file): not an SVG picture: no <svg> element at its start"},
     };
     for (const Case& c : cases) {
         const std::string outcome = Outcome([&] {
@@ -247,9 +259,15 @@ TEST_F(DataFilesHostileTest, AFontThatCannotBeOpenedIsRefusedNamingIt) {
         std::string named;
     };
     const Case cases[] = {
-        {"a missing regular face", {"/nonexistent/Regular.ttf", shipped.bold}, "/nonexistent/Regular.ttf: (file): cannot open the font"},
-        {"a missing bold face", {shipped.regular, "/nonexistent/Bold.ttf"}, "/nonexistent/Bold.ttf: (file): cannot open the font"},
-        {"a file that is no font", {notAFont.string(), shipped.bold}, notAFont.string() + ": (file): cannot open the font"},
+        {"a missing regular face",
+         {"/nonexistent/Regular.ttf", shipped.bold},
+         "/nonexistent/Regular.ttf: (file): cannot open the font"},
+        {"a missing bold face",
+         {shipped.regular, "/nonexistent/Bold.ttf"},
+         "/nonexistent/Bold.ttf: (file): cannot open the font"},
+        {"a file that is no font",
+         {notAFont.string(), shipped.bold},
+         notAFont.string() + ": (file): cannot open the font"},
         {"the shipped fonts", shipped, "ok"},
     };
     for (const Case& c : cases) {
@@ -284,7 +302,8 @@ protected:
         std::ofstream(root_ / (resourcePath + ".json"), std::ios::binary | std::ios::trunc) << text;
         platform::Templates::ClearCache();
         return Outcome([&] {
-            if (platform::SceneObject* made = platform::Templates::Instantiate(resourcePath, platform::Engine::Current().Root())) {
+            if (platform::SceneObject* made =
+                    platform::Templates::Instantiate(resourcePath, platform::Engine::Current().Root())) {
                 made->Detach();
             }
         });
@@ -298,8 +317,8 @@ protected:
 TEST_F(TemplatesHostileTest, EveryMutationOfAShippedTemplateIsMadeOrRefusedNamingTheFile) {
     // One loader reads them all, so the 10 MB string goes into the first template only.
     bool withHugeString = true;
-    for (const char* path : {"Prefabs/Obj/Person/_PersonBase", "Prefabs/Obj/Person/Rookie", "Prefabs/Obj/PersonAttItem/Bullet",
-                             "Prefabs/UI/ComUI", "Prefabs/Scene/Start"}) {
+    for (const char* path : {"Prefabs/Obj/Person/_PersonBase", "Prefabs/Obj/Person/Rookie",
+                             "Prefabs/Obj/PersonAttItem/Bullet", "Prefabs/UI/ComUI", "Prefabs/Scene/Start"}) {
         const std::string shipped = ShippedText(std::string(path) + ".json");
         ASSERT_EQ(Instantiate(path, shipped), "ok") << path;
         hostile::ForEachMutation(shipped, 12, std::exchange(withHugeString, false), [&](const hostile::Mutation& m) {
@@ -324,9 +343,11 @@ TEST_F(TemplatesHostileTest, BadBasesAndPatchesAreRefusedNamingFileAndField) {
         std::string message;
     };
     const Case cases[] = {
-        {"a base that does not exist", R"({"base": "Prefabs/Nothing"})", "Prefabs/Bad: base: no template \"Prefabs/Nothing\""},
+        {"a base that does not exist", R"({"base": "Prefabs/Nothing"})",
+         "Prefabs/Bad: base: no template \"Prefabs/Nothing\""},
         {"a base that is not an object", R"({"base": "Prefabs/List"})", "Prefabs/List: (root): expected an object"},
-        {"a patch path that is not text", R"({"base": "Prefabs/Obj/Person/_PersonBase", "patch": [{"path": 3, "type": "Image"}]})",
+        {"a patch path that is not text",
+         R"({"base": "Prefabs/Obj/Person/_PersonBase", "patch": [{"path": 3, "type": "Image"}]})",
          "Prefabs/Bad: patch[0].path: expected a string"},
         {"patch fields that are not an object",
          R"({"base": "Prefabs/Obj/Person/_PersonBase", "patch": [{"path": "Body", "type": "SpriteRenderer", "fields": [1]}]})",
@@ -343,9 +364,11 @@ TEST_F(TemplatesHostileTest, BadBasesAndPatchesAreRefusedNamingFileAndField) {
          "Prefabs/FarAway: children[0].position[1]: number 1e+300 is outside the range of a float"},
         {"a position beyond a float", R"({"position": [0, 1e39, 0]})",
          "Prefabs/Bad: position[1]: number 1e+39 is outside the range of a float"},
-        {"an [x, y] beyond a float", R"({"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [1e300, 5]}]})",
+        {"an [x, y] beyond a float",
+         R"({"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [1e300, 5]}]})",
          "Prefabs/Bad: Panel.RectTransform.sizeDelta[0]: number 1e+300 is outside the range of a float"},
-        {"an [x, y, z] beyond a float", R"({"name": "Box", "components": [{"type": "BoxCollider", "size": [1, -1e300, 1]}]})",
+        {"an [x, y, z] beyond a float",
+         R"({"name": "Box", "components": [{"type": "BoxCollider", "size": [1, -1e300, 1]}]})",
          "Prefabs/Bad: Box.BoxCollider.size[1]: number -1e+300 is outside the range of a float"},
         {"a layer past 31", R"({"children": [{"layer": 4294967307}]})",
          "Prefabs/Bad: children[0].layer: expected a layer number from 0 to 31"},

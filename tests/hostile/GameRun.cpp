@@ -12,8 +12,8 @@ namespace hostile {
 GameRun RunGame(const std::string& arguments) {
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / ("rex-hostile-run-" + std::to_string(::getpid()) + ".txt");
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + std::string(REX_BINARY) +
-                                " " + arguments + " > '" + output.string() + "' 2>&1";
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " +
+                                std::string(REX_BINARY) + " " + arguments + " > '" + output.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     GameRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output)};
     std::filesystem::remove(output);

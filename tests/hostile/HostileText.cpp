@@ -105,7 +105,8 @@ void ForEachMutation(const std::string& text, size_t maxLeaves, bool withHugeStr
             const std::string markedText = marked.dump();
             const std::string quoted = std::string("\"") + kMarker + "\"";
             check({where + " nested 100000 deep", SpliceAt(markedText, quoted, DeepArray(100000)), leaf.field, false});
-            if (i == 0 && withHugeString) check({where + " as a 10 MB string", SpliceAt(markedText, quoted, HugeString()), leaf.field, false});
+            if (i == 0 && withHugeString)
+                check({where + " as a 10 MB string", SpliceAt(markedText, quoted, HugeString()), leaf.field, false});
         }
         const json::json_pointer parent = leaf.pointer.parent_pointer();
         if (!leaf.pointer.empty() && root.at(parent).is_object()) {

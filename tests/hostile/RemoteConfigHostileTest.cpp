@@ -23,12 +23,12 @@
 #include "app/GameSession.h"
 #include "hostile/HostileText.h"
 #include "hostile/ServedRemoteValue.h"
-#include "platform/services/HttpRemoteConfig.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
-#include "platform/scene/MainThreadQueue.h"
-#include "platform/services/RemoteConfig.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Template.h"
+#include "platform/scene/MainThreadQueue.h"
+#include "platform/services/HttpRemoteConfig.h"
+#include "platform/services/RemoteConfig.h"
 
 namespace {
 
@@ -215,7 +215,8 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~HostileServer() {
         stopping_ = true;

@@ -68,7 +68,8 @@ TEST(ScriptHostileTest, EveryKindOfBadLineIsRefusedWithFileLineAndReason) {
         {"\x01frames 2", "unknown command \"\x01frames\""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ParseOutcome("# a comment\n\nframes 1\r\n" + c.line + "\nstate\n"), "bad.rexs:4: " + c.reason) << c.line;
+        EXPECT_EQ(ParseOutcome("# a comment\n\nframes 1\r\n" + c.line + "\nstate\n"), "bad.rexs:4: " + c.reason)
+            << c.line;
     }
 }
 

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "battle/BattleComponents.h"
-#include "platform/scene/Component.h"
 #include "platform/data/PlatformComponents.h"
 #include "platform/data/Template.h"
+#include "platform/scene/Component.h"
 
 // The engine's components, the units' animator with the game's poses (their attack styles are
 // the game's), and plain components under the type names of the game's own, so the shipped
@@ -12,8 +12,8 @@
 inline void RegisterStandInComponents() {
     RegisterPlatformComponents();
     RegisterBattleComponents();
-    for (const char* type : {"UnlockUI", "TurntableUI", "ItemShowUI", "InstallUI", "GuideUI", "GamUI", "Entry", "EarnUI",
-                             "DinosaurSee", "ComUI", "BootUI"}) {
+    for (const char* type : {"UnlockUI", "TurntableUI", "ItemShowUI", "InstallUI", "GuideUI", "GamUI", "Entry",
+                             "EarnUI", "DinosaurSee", "ComUI", "BootUI"}) {
         platform::ComponentRegistry::Register(type, [] { return std::make_unique<platform::Component>(); });
     }
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "balance/BalanceCurve.h"
 #include "app/BattleSimulator.h"
+#include "balance/BalanceCurve.h"
 #include "balance/Campaign.h"
 #include "balance/KindMatchup.h"
 #include "core/GamTools.h"
@@ -80,7 +80,8 @@ TEST(BalanceCurveTest, ACurveThatFallsBackOrNeverReachesTheTopIsCaught) {
 // The first levels of the shipped data, played by two steady players with the real battles.
 TEST_F(ShippedBalanceTest, TheFirstLevelsKeepTheCurve) {
     std::vector<std::vector<LevelRecord>> runs;
-    for (uint32_t seed = 1; seed <= 2; ++seed) runs.push_back(Campaign(simulator, 1.0, seed).Play(kCheckedLevels, kMaxTries));
+    for (uint32_t seed = 1; seed <= 2; ++seed)
+        runs.push_back(Campaign(simulator, 1.0, seed).Play(kCheckedLevels, kMaxTries));
     const std::vector<LevelSummary> levels = BalanceCurve::Summarise(runs);
     ASSERT_EQ(levels.size(), static_cast<size_t>(kCheckedLevels));
     EXPECT_EQ(Joined(BalanceCurve::CheckShape(levels)), "");
@@ -89,7 +90,8 @@ TEST_F(ShippedBalanceTest, TheFirstLevelsKeepTheCurve) {
 TEST_F(ShippedBalanceTest, ArmiesOfOneWorthCostTheSameWhicheverTheirKinds) {
     KindMatchup matchup(simulator);
     for (const int worth : {1, 7, 40, 300, 2500}) {
-        for (const auto style : {KindMatchup::Style::Soldiers, KindMatchup::Style::Dinosaurs, KindMatchup::Style::Mixed}) {
+        for (const auto style :
+             {KindMatchup::Style::Soldiers, KindMatchup::Style::Dinosaurs, KindMatchup::Style::Mixed}) {
             const Army army = matchup.Build(style, worth);
             EXPECT_LE(army.size(), 15U);
             if (worth < 1000) {
@@ -104,12 +106,8 @@ TEST(KindMatchupTest, TheMixedArmyMustLeadTheBetterKindByATenth) {
         KindMatchup::Tally tally;
         bool clearly;
     } cases[] = {
-        {{32, 36, 35, 56}, false},
-        {{32, 36, 37, 56}, false},
-        {{20, 40, 43, 56}, false},
-        {{40, 20, 44, 56}, true},
-        {{0, 0, 1, 56}, true},
-        {{0, 0, 0, 56}, false},
+        {{32, 36, 35, 56}, false}, {{32, 36, 37, 56}, false}, {{20, 40, 43, 56}, false},
+        {{40, 20, 44, 56}, true},  {{0, 0, 1, 56}, true},     {{0, 0, 0, 56}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KindMatchup::MixedWinsClearly(c.tally), c.clearly)
@@ -126,8 +124,10 @@ TEST_F(ShippedBalanceTest, AMixedArmyPutsItsDinosaursInFrontOfItsSoldiers) {
         int firstSoldierRow = GamTools::CellCount;
         for (const auto& [cell, name] : matchup.Build(KindMatchup::Style::Mixed, worth)) {
             const int row = cell / 5;
-            if (GamTools::GetObjEnum(name) == ItemEnum::Dinosaur) lastDinosaurRow = std::max(lastDinosaurRow, row);
-            else firstSoldierRow = std::min(firstSoldierRow, row);
+            if (GamTools::GetObjEnum(name) == ItemEnum::Dinosaur)
+                lastDinosaurRow = std::max(lastDinosaurRow, row);
+            else
+                firstSoldierRow = std::min(firstSoldierRow, row);
         }
         EXPECT_LE(lastDinosaurRow, firstSoldierRow) << "worth " << worth;
         EXPECT_GE(lastDinosaurRow, 0) << "worth " << worth;
@@ -144,7 +144,9 @@ TEST_F(ShippedBalanceTest, AMixedArmyWinsWhereEitherKindAloneOfTheSameWorthLoses
         int worth;
     } cases[] = {{14, 14}, {28, 59}, {35, 117}};
     for (const auto& c : cases) {
-        const auto wins = [&](KindMatchup::Style style) { return simulator.Fight(matchup.Build(style, c.worth), c.level).won; };
+        const auto wins = [&](KindMatchup::Style style) {
+            return simulator.Fight(matchup.Build(style, c.worth), c.level).won;
+        };
         EXPECT_TRUE(wins(KindMatchup::Style::Mixed)) << "level " << c.level << ", worth " << c.worth;
         EXPECT_FALSE(wins(KindMatchup::Style::Soldiers)) << "level " << c.level << ", worth " << c.worth;
         EXPECT_FALSE(wins(KindMatchup::Style::Dinosaurs)) << "level " << c.level << ", worth " << c.worth;

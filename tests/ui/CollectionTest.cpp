@@ -6,13 +6,13 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
-#include "platform/scene/Engine.h"
 #include "platform/device/AudioDevice.h"
-#include "platform/ui/PointerInput.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
@@ -157,14 +157,13 @@ TEST_F(CollectionTest, EveryUnitHasItsTileAndOnlyUnitsNotReachedAreMasked) {
         ASSERT_EQ(l.tiles->size(), count) << l.kind;
         total += count;
         for (size_t i = 0; i < count; ++i) {
-            const ObjBaseData& record = l.persons ? static_cast<ObjBaseData&>((*l.persons)[i])
-                                                  : static_cast<ObjBaseData&>((*l.dinosaurs)[i]);
+            const ObjBaseData& record =
+                l.persons ? static_cast<ObjBaseData&>((*l.persons)[i]) : static_cast<ObjBaseData&>((*l.dinosaurs)[i]);
             SCOPED_TRACE(record.Name);
             platform::SceneObject& tile = *l.list->content->Child(i);
             EXPECT_EQ(l.tiles->at(record.Name).Mask, tile.Find("Mask")) << "tile i belongs to record i";
             EXPECT_EQ(tile.Find("Mask")->ActiveSelf(), !Reached(record.Name));
-            EXPECT_EQ(tile.Find("LevelText")->GetComponent<platform::Text>()->text,
-                      "Level." + std::to_string(i + 1));
+            EXPECT_EQ(tile.Find("LevelText")->GetComponent<platform::Text>()->text, "Level." + std::to_string(i + 1));
             EXPECT_EQ(tile.Find("ItemImage")->GetComponent<platform::Image>()->sprite, "ItemImage/" + record.Name);
             EXPECT_FLOAT_EQ(tile.Find("AtkValue")->GetComponent<platform::Image>()->fillAmount,
                             static_cast<float>(i + 1) / 11.0f);

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ui/Button.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/data/PlatformComponents.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/data/Resources.h"
 #include "platform/data/Template.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/GlobalCanvas.h"
 
 namespace fs = std::filesystem;
@@ -201,10 +201,13 @@ TEST_F(GlobalCanvasTest, ClickHelpersTurnTheScreensInputOffWhileTheyRun) {
         ButtonOf(probe).RemoveAllListeners();
         int runs = 0;
         bool inputDuringAction = true;
-        probe.AddClickEvent(ButtonOf(probe), [&] {
-            ++runs;
-            inputDuringAction = probe.canvasGroup->blocksRaycasts;
-        }, once);
+        probe.AddClickEvent(
+            ButtonOf(probe),
+            [&] {
+                ++runs;
+                inputDuringAction = probe.canvasGroup->blocksRaycasts;
+            },
+            once);
         ClickButtonOf(probe);
         ClickButtonOf(probe);
         EXPECT_EQ(runs, once ? 1 : 2) << "once " << once;

@@ -6,9 +6,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Tweener.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/GuideUI.h"
 #include "ui/ScreenSessionFixture.h"
@@ -39,9 +39,9 @@ TEST_F(GuideUITest, EachStoredStepShowsOnlyItsOwnPartsOnALaunch) {
         const char* hint;
     };
     const Case cases[] = {
-        {1, true, false, false, false, true, nullptr},  {2, false, true, true, false, true, "Hints/1"},
+        {1, true, false, false, false, true, nullptr},     {2, false, true, true, false, true, "Hints/1"},
         {3, false, false, false, false, false, "Hints/2"}, {4, true, false, false, false, true, nullptr},
-        {5, false, true, false, true, true, "Hints/3"}, {6, false, false, false, false, false, "Hints/4"},
+        {5, false, true, false, true, true, "Hints/3"},    {6, false, false, false, false, false, "Hints/4"},
     };
     for (const Case& c : cases) {
         GuideUI& guide = OpenAtStep(c.step);

@@ -10,10 +10,10 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/device/AudioDevice.h"
+#include "platform/device/Haptics.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/scene/Engine.h"
-#include "platform/device/Haptics.h"
 #include "platform/ui/Text.h"
 #include "ui/ComUI.h"
 #include "ui/GamUI.h"
@@ -114,7 +114,8 @@ TEST_F(InstallUITest, EachSwitchButtonFlipsItsSwitchAndShowsTheNewState) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        const platform::Button& but = *Settings().Object().Find(std::string("BG/") + c.button)->GetComponent<platform::Button>();
+        const platform::Button& but =
+            *Settings().Object().Find(std::string("BG/") + c.button)->GetComponent<platform::Button>();
         const bool atLaunch = c.switchState();
         Click(std::string("InstallUI/BG/") + c.button);
         EXPECT_EQ(c.switchState(), !atLaunch);

@@ -14,7 +14,9 @@ using platform::SaveGuard;
 
 class SaveNoticeUITest : public ScreenSessionFixture {
 protected:
-    static SaveNoticeUI& Notices() { return *GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top); }
+    static SaveNoticeUI& Notices() {
+        return *GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top);
+    }
 };
 
 }  // namespace
@@ -50,7 +52,8 @@ TEST_F(SaveNoticeUITest, EachRecoveryIsToldInItsOwnWords) {
         EXPECT_EQ(Notices().Title->text, c.title);
         EXPECT_NE(Notices().Body->text.find(c.saying), std::string::npos) << Notices().Body->text;
         if (c.outcome != SaveGuard::Outcome::RestoredMissing) {
-            EXPECT_NE(Notices().File->text.find("save.db.damaged-20261225T000000Z"), std::string::npos) << Notices().File->text;
+            EXPECT_NE(Notices().File->text.find("save.db.damaged-20261225T000000Z"), std::string::npos)
+                << Notices().File->text;
         }
         Click("SaveNoticeUI/BG/CloseBut");
         EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("SaveNoticeUI"));

@@ -6,9 +6,9 @@
 
 #include "app/GameProbe.h"
 #include "core/GamTools.h"
-#include "platform/scene/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
 #include "ui/GlobalCanvas.h"
 
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ScreenSessionFixture.h"
@@ -47,7 +47,8 @@ protected:
     static std::string LayoutText(const std::map<int, std::string>& layout) {
         std::string cells;
         for (const auto& [cell, name] : layout) {
-            cells += std::to_string(cell) + "=" + std::string(ItemEnumName(GamTools::GetObjEnum(name))) + ":" + name + " ";
+            cells +=
+                std::to_string(cell) + "=" + std::string(ItemEnumName(GamTools::GetObjEnum(name))) + ":" + name + " ";
         }
         return cells;
     }
@@ -80,9 +81,9 @@ TEST(TurntableSectors, EachAngleGivesItsSectorAndBordersGoToTheSectorTestedFirst
         float angle;
         int multiplier;
     } cases[] = {
-        {0.0f, 2},   {45.0f, 4},   {90.0f, 2},   {135.0f, 3},  {180.0f, 5},  {225.0f, 4},  {270.0f, 2},
-        {315.0f, 3}, {22.5f, 2},   {67.5f, 2},   {112.5f, 2},  {157.5f, 3},  {202.5f, 4},  {247.5f, 2},
-        {292.5f, 2}, {337.5f, 2},  {22.6f, 4},   {157.6f, 5},  {202.4f, 5},  {359.9f, 2},  {112.6f, 3},
+        {0.0f, 2},   {45.0f, 4},  {90.0f, 2}, {135.0f, 3}, {180.0f, 5}, {225.0f, 4}, {270.0f, 2},
+        {315.0f, 3}, {22.5f, 2},  {67.5f, 2}, {112.5f, 2}, {157.5f, 3}, {202.5f, 4}, {247.5f, 2},
+        {292.5f, 2}, {337.5f, 2}, {22.6f, 4}, {157.6f, 5}, {202.4f, 5}, {359.9f, 2}, {112.6f, 3},
     };
     for (const auto& c : cases) EXPECT_EQ(TurntableUI::SectorMultiplier(c.angle), c.multiplier) << c.angle;
 }

@@ -48,7 +48,8 @@ std::string Format(const char* pattern, double a, double b = 0.0, double c = 0.0
 std::string Line(const Panel& panel, const Series& series, const Value& value) {
     std::string points;
     for (const LevelSummary& l : *series.levels) points += Format("%.1f,%.1f ", panel.X(l.level), panel.Y(value(l)));
-    return "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(series.colour) + "\" points=\"" + points + "\"/>\n";
+    return "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"" + std::string(series.colour) + "\" points=\"" +
+           points + "\"/>\n";
 }
 
 std::string Axes(const Panel& panel, const std::string& title, const std::vector<double>& ticks) {
@@ -56,13 +57,17 @@ std::string Axes(const Panel& panel, const std::string& title, const std::vector
                       "\" font-size=\"16\" font-family=\"sans-serif\">" + title + "</text>\n";
     for (const double tick : ticks) {
         const double y = panel.Y(tick);
-        svg += Format("<line x1=\"%.0f\" x2=\"%.0f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", kLeft, kWidth - kRight, y, y);
-        svg += Format("<text x=\"%.0f\" y=\"%.1f\" font-size=\"11\" font-family=\"sans-serif\" text-anchor=\"end\">%g</text>\n", kLeft - 6,
-                      y + 4, tick);
+        svg += Format("<line x1=\"%.0f\" x2=\"%.0f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", kLeft,
+                      kWidth - kRight, y, y);
+        svg += Format(
+            "<text x=\"%.0f\" y=\"%.1f\" font-size=\"11\" font-family=\"sans-serif\" text-anchor=\"end\">%g</text>\n",
+            kLeft - 6, y + 4, tick);
     }
     for (int level = 1; level <= panel.lastLevel; level += level == 1 ? 9 : 10) {
-        svg += Format("<text x=\"%.1f\" y=\"%.0f\" font-size=\"11\" font-family=\"sans-serif\" text-anchor=\"middle\">%g</text>\n",
-                      panel.X(level), panel.top + kPanelHeight - kBottom + 16, level);
+        svg += Format(
+            "<text x=\"%.1f\" y=\"%.0f\" font-size=\"11\" font-family=\"sans-serif\" "
+            "text-anchor=\"middle\">%g</text>\n",
+            panel.X(level), panel.top + kPanelHeight - kBottom + 16, level);
     }
     return svg;
 }
@@ -71,9 +76,11 @@ std::string Legend(const std::vector<Series>& series, double top) {
     std::string svg;
     double x = kLeft;
     for (const Series& s : series) {
-        svg += Format("<line x1=\"%.0f\" x2=\"%.0f\" y1=\"%.0f\" y2=\"%.0f\" stroke-width=\"3\" ", x, x + 24, top + 19, top + 19) + "stroke=\"" +
-               s.colour + "\"/>\n";
-        svg += Format("<text x=\"%.0f\" y=\"%.0f\" font-size=\"12\" font-family=\"sans-serif\">", x + 30, top + 23) + s.label + "</text>\n";
+        svg += Format("<line x1=\"%.0f\" x2=\"%.0f\" y1=\"%.0f\" y2=\"%.0f\" stroke-width=\"3\" ", x, x + 24, top + 19,
+                      top + 19) +
+               "stroke=\"" + s.colour + "\"/>\n";
+        svg += Format("<text x=\"%.0f\" y=\"%.0f\" font-size=\"12\" font-family=\"sans-serif\">", x + 30, top + 23) +
+               s.label + "</text>\n";
         x += 260;
     }
     return svg;
@@ -109,9 +116,10 @@ std::string BalanceChart::Svg(const std::vector<LevelSummary>& before, const std
     const Panel triesPanel{0.0, lastLevel, 0.0, std::max(5.0, triesHigh), false};
     const double coinsHigh = std::pow(10.0, std::ceil(std::log10(Highest(series, coins))));
     const Panel coinsPanel{kPanelHeight, lastLevel, 10.0, coinsHigh, true};
-    std::string svg = Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\">\n", kWidth,
-                             2 * kPanelHeight + kLegendHeight, kWidth, 2 * kPanelHeight + kLegendHeight) +
-                      "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    std::string svg =
+        Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\">\n",
+               kWidth, 2 * kPanelHeight + kLegendHeight, kWidth, 2 * kPanelHeight + kLegendHeight) +
+        "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     std::vector<double> triesTicks;
     for (double t = 0.0; t <= triesPanel.high; t += 1.0) triesTicks.push_back(t);
     svg += Axes(triesPanel, "battles to pass each level (mean over the runs)", triesTicks);

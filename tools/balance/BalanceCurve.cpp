@@ -12,7 +12,9 @@ constexpr size_t kBlock = 10;
 int MostCommon(const std::vector<int>& values) {
     std::map<int, int> counts;
     for (const int value : values) ++counts[value];
-    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 std::string Figure(double value) {
@@ -70,7 +72,8 @@ std::vector<LevelSummary> BalanceCurve::Summarise(const std::vector<std::vector<
 std::vector<std::string> BalanceCurve::Check(const std::vector<LevelSummary>& levels, int levelCount, int topLevel) {
     std::vector<std::string> broken = CheckShape(levels);
     if (static_cast<int>(levels.size()) < levelCount) {
-        broken.push_back("only " + std::to_string(levels.size()) + " of " + std::to_string(levelCount) + " levels were reached");
+        broken.push_back("only " + std::to_string(levels.size()) + " of " + std::to_string(levelCount) +
+                         " levels were reached");
     }
     CheckTopUnits(levels, levelCount, topLevel, broken);
     return broken;
@@ -88,8 +91,8 @@ std::vector<std::string> BalanceCurve::CheckShape(const std::vector<LevelSummary
 void BalanceCurve::CheckPassed(const std::vector<LevelSummary>& levels, std::vector<std::string>& broken) {
     for (const LevelSummary& level : levels) {
         if (level.passed < level.runs) {
-            broken.push_back("level " + std::to_string(level.level) + ": " + std::to_string(level.runs - level.passed) + " of " +
-                             std::to_string(level.runs) + " runs never passed it");
+            broken.push_back("level " + std::to_string(level.level) + ": " + std::to_string(level.runs - level.passed) +
+                             " of " + std::to_string(level.runs) + " runs never passed it");
         }
     }
 }
@@ -107,7 +110,8 @@ void BalanceCurve::CheckTries(const std::vector<LevelSummary>& levels, std::vect
     for (size_t i = 0; i < levels.size(); ++i) {
         const LevelSummary& level = levels[i];
         if (level.meanTries > MaxMeanTries) {
-            broken.push_back("level " + std::to_string(level.level) + ": " + Figure(level.meanTries) + " tries on average, more than 4");
+            broken.push_back("level " + std::to_string(level.level) + ": " + Figure(level.meanTries) +
+                             " tries on average, more than 4");
         }
         if (i == 0 || i + 1 >= levels.size()) continue;
         const double neighbours = (levels[i - 1].meanTries + levels[i + 1].meanTries) / 2.0;
@@ -134,5 +138,6 @@ void BalanceCurve::CheckTopUnits(const std::vector<LevelSummary>& levels, int le
     const auto reached = std::find_if(levels.begin(), levels.end(), [&](const LevelSummary& level) {
         return level.level < levelCount && level.topPerson == topLevel && level.topDinosaur == topLevel;
     });
-    if (reached == levels.end()) broken.push_back("the top soldier and the top dinosaur are not both reached before the last level");
+    if (reached == levels.end())
+        broken.push_back("the top soldier and the top dinosaur are not both reached before the last level");
 }

@@ -46,5 +46,6 @@ private:
     static void CheckStart(const std::vector<LevelSummary>& levels, std::vector<std::string>& broken);
     static void CheckTries(const std::vector<LevelSummary>& levels, std::vector<std::string>& broken);
     static void CheckBlocks(const std::vector<LevelSummary>& levels, std::vector<std::string>& broken);
-    static void CheckTopUnits(const std::vector<LevelSummary>& levels, int levelCount, int topLevel, std::vector<std::string>& broken);
+    static void CheckTopUnits(const std::vector<LevelSummary>& levels, int levelCount, int topLevel,
+                              std::vector<std::string>& broken);
 };

@@ -67,7 +67,8 @@ LevelRecord& Campaign::RecordFor(std::vector<LevelRecord>& records) const {
 void Campaign::Battle(LevelRecord& record) {
     const BattleOutcome outcome = simulator_->Fight(army_, level_);
     const int reward = outcome.won ? simulator_->Economy().LevelCoinDatainfo[static_cast<size_t>(level_ - 1)] : 0;
-    const auto payout = static_cast<int64_t>(std::floor(static_cast<double>(reward + outcome.earned) * wheelMultiplier_));
+    const auto payout =
+        static_cast<int64_t>(std::floor(static_cast<double>(reward + outcome.earned) * wheelMultiplier_));
     coins_ += payout;
     record.coinsIn += payout;
     record.battleSeconds += outcome.seconds;
@@ -133,7 +134,8 @@ void Campaign::MergeAllPairs() {
         for (auto first = army_.begin(); first != army_.end() && !merged; ++first) {
             const std::optional<std::string> upgrade = GamTools::GetUpGradeObjName(first->second);
             if (!upgrade) continue;
-            auto second = std::find_if(std::next(first), army_.end(), [&](const auto& unit) { return unit.second == first->second; });
+            auto second = std::find_if(std::next(first), army_.end(),
+                                       [&](const auto& unit) { return unit.second == first->second; });
             if (second == army_.end()) continue;
             if ((coinToss_() & 1U) == 0) std::swap(first, second);
             army_.erase(second);
@@ -165,7 +167,8 @@ bool Campaign::PersonAtEqualPrices() {
 
 bool Campaign::HasFirstLevel(ItemEnum kind) const {
     const PDItemData& catalogue = simulator_->Catalogue();
-    const std::string& first = kind == ItemEnum::Person ? catalogue.Person.front().Name : catalogue.Dinosaur.front().Name;
+    const std::string& first =
+        kind == ItemEnum::Person ? catalogue.Person.front().Name : catalogue.Dinosaur.front().Name;
     return std::any_of(army_.begin(), army_.end(), [&](const auto& unit) { return unit.second == first; });
 }
 

@@ -24,7 +24,6 @@ struct LevelRecord {
     int armyValue = 0;
 };
 
-
 // A player going through the game from a fresh install: the tutorial's six steps, then
 // buying the cheaper kind whenever the coins reach it, merging every equal pair and taking
 // the wheel's payout times `wheelMultiplier` (1 for a player who never watches the ad).

@@ -26,7 +26,8 @@ std::vector<int> Decompose(int value, int topLevel) {
 template <typename Records>
 std::vector<std::string> Names(const Records& records, int value) {
     std::vector<std::string> names;
-    for (const int level : Decompose(value, static_cast<int>(records.size()) - 1)) names.push_back(records[static_cast<size_t>(level)].Name);
+    for (const int level : Decompose(value, static_cast<int>(records.size()) - 1))
+        names.push_back(records[static_cast<size_t>(level)].Name);
     return names;
 }
 
@@ -49,7 +50,8 @@ Army KindMatchup::Build(Style style, int value) const {
     size_t next = 0;
     for (const std::string& name : dinosaurs) army[kFrontFirst[next++]] = name;
     for (const std::string& name : soldiers) {
-        const auto free = std::find_if(kBackFirst.begin(), kBackFirst.end(), [&](int cell) { return !army.contains(cell); });
+        const auto free =
+            std::find_if(kBackFirst.begin(), kBackFirst.end(), [&](int cell) { return !army.contains(cell); });
         army[*free] = name;
     }
     return army;

@@ -76,7 +76,8 @@ std::vector<Leveldata> LevelCalibrator::Layout(int level, int value, int topInde
 
 double LevelCalibrator::TargetTries(int level) const {
     if (level <= plan_.flatUntil) return 1.0;
-    const double progress = std::min(1.0, static_cast<double>(level - plan_.flatUntil) / (plan_.riseUntil - plan_.flatUntil));
+    const double progress =
+        std::min(1.0, static_cast<double>(level - plan_.flatUntil) / (plan_.riseUntil - plan_.flatUntil));
     return 1.0 + (plan_.peakTries - 1.0) * progress;
 }
 
@@ -121,7 +122,8 @@ std::vector<std::vector<Leveldata>> LevelCalibrator::Calibrate() {
         int tries = 0;
         for (Campaign& player : players) tries += player.PlayLevel(kMaxTries).tries;
         std::printf("level %2d: worth %6d, %.2f tries (target %.2f), army %d\n", level, worth,
-                    tries / static_cast<double>(players.size()), target, Campaign::ArmyValue(players.front().CurrentArmy()));
+                    tries / static_cast<double>(players.size()), target,
+                    Campaign::ArmyValue(players.front().CurrentArmy()));
         std::fflush(stdout);
     }
     return simulator_.Layouts().LevelSceneDataInfo;
@@ -134,7 +136,8 @@ std::string LevelCalibrator::LayoutsJson(const std::vector<std::vector<Leveldata
         for (size_t i = 0; i < levels[k].size(); ++i) {
             const Leveldata& unit = levels[k][i];
             text += "      {\"ObjEnum\": \"" + unit.ObjEnum + "\", \"PosIndex\": " + std::to_string(unit.PosIndex) +
-                    ", \"ObjIndex\": " + std::to_string(unit.ObjIndex) + "}" + (i + 1 < levels[k].size() ? ",\n" : "\n");
+                    ", \"ObjIndex\": " + std::to_string(unit.ObjIndex) + "}" +
+                    (i + 1 < levels[k].size() ? ",\n" : "\n");
         }
         text += k + 1 < levels.size() ? "    ],\n" : "    ]\n";
     }

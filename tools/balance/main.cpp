@@ -7,15 +7,15 @@
 #include <fstream>
 #include <iostream>
 
-#include "balance/BalanceChart.h"
-#include "balance/BalanceReport.h"
-#include "balance/LevelCalibrator.h"
-#include "balance/BalanceCurve.h"
 #include "app/BattleSimulator.h"
+#include "balance/BalanceChart.h"
+#include "balance/BalanceCurve.h"
+#include "balance/BalanceReport.h"
 #include "balance/Campaign.h"
 #include "balance/KindMatchup.h"
-#include "platform/data/JsonReader.h"
+#include "balance/LevelCalibrator.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace {
 
@@ -53,14 +53,16 @@ std::vector<LevelSummary> PlayRuns(BattleSimulator& simulator, double wheel, con
 }
 
 // At every tenth level, armies of the worth the steady player had there, and around it.
-KindMatchup::Tally CompareKinds(BattleSimulator& simulator, const std::vector<LevelSummary>& steady, const Options& options) {
+KindMatchup::Tally CompareKinds(BattleSimulator& simulator, const std::vector<LevelSummary>& steady,
+                                const Options& options) {
     KindMatchup matchup(simulator);
     KindMatchup::Tally tally;
     Campaign reference(simulator, 1.0, 1);
     for (const LevelRecord& record : reference.Play(options.levels, kMaxTries)) {
         if (record.level % kKindsEvery != 0 || record.level > static_cast<int>(steady.size())) continue;
         std::vector<int> worths;
-        for (const double share : kKindsWorths) worths.push_back(std::max(1, static_cast<int>(std::lround(share * record.armyValue))));
+        for (const double share : kKindsWorths)
+            worths.push_back(std::max(1, static_cast<int>(std::lround(share * record.armyValue))));
         matchup.Play(record.level, worths, tally);
     }
     return tally;
@@ -95,15 +97,18 @@ int Run(const Options& options) {
     report.steady = PlayRuns(simulator, 1.0, resolved);
     report.ads = PlayRuns(simulator, kMeanWheel, resolved);
     report.kinds = CompareKinds(simulator, report.steady, resolved);
-    report.broken = BalanceCurve::Check(report.steady, resolved.levels, static_cast<int>(simulator.Catalogue().Person.size()) - 1);
+    report.broken =
+        BalanceCurve::Check(report.steady, resolved.levels, static_cast<int>(simulator.Catalogue().Person.size()) - 1);
     if (!KindMatchup::MixedWinsClearly(report.kinds)) {
-        report.broken.push_back("a mixed army does not win a tenth more often than one of a single kind of the same worth");
+        report.broken.push_back(
+            "a mixed army does not win a tenth more often than one of a single kind of the same worth");
     }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     platform::Log::SetEcho(true);
     std::cout << report.Table(simulator.Catalogue());
     if (options.write) {
-        const BalanceReport before = BalanceReport::ReadBefore(options.docs / "balance-before.json").value_or(BalanceReport{});
+        const BalanceReport before =
+            BalanceReport::ReadBefore(options.docs / "balance-before.json").value_or(BalanceReport{});
         WriteFile(options.docs / "balance.json", report.ToJson().dump(1) + "\n");
         WriteFile(options.docs / "balance.md", report.Markdown(simulator.Catalogue(), before));
         WriteFile(options.docs / "balance.svg", BalanceChart::Svg(before.steady, report.steady, report.ads));
@@ -124,7 +129,8 @@ int main(int argc, char** argv) {
     app.add_option("--runs", options.runs, "seeded runs per player")->check(CLI::PositiveNumber);
     app.add_option("--levels", options.levels, "levels to play (default: all)")->check(CLI::PositiveNumber);
     app.add_option("--assets", assets, "the game's assets folder")->check(CLI::ExistingDirectory);
-    app.add_option("--docs", docs, "where balance.md, balance.svg and balance.json go (default: docs beside the assets)");
+    app.add_option("--docs", docs,
+                   "where balance.md, balance.svg and balance.json go (default: docs beside the assets)");
     app.add_flag("--dry-run", dryRun, "print the table only");
     app.add_flag("--calibrate", options.calibrate, "find every level's computer army anew and write the layouts file");
     CLI11_PARSE(app, argc, argv);

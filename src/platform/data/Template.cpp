@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
 
 namespace platform {
@@ -72,7 +72,8 @@ void CheckNode(std::string_view file, const json& node, const std::string& where
     if (node.contains("name") && !node["name"].is_string()) Fail(file, prefix + "name", "expected a string");
     if (node.contains("tag") && !node["tag"].is_string()) Fail(file, prefix + "tag", "expected a string");
     CheckLayer(file, node, prefix);
-    if (node.contains("active") && !node["active"].is_boolean()) Fail(file, prefix + "active", "expected true or false");
+    if (node.contains("active") && !node["active"].is_boolean())
+        Fail(file, prefix + "active", "expected true or false");
     CheckVec3(file, node, "position", prefix);
     CheckVec3(file, node, "rotation", prefix);
     CheckVec3(file, node, "scale", prefix);

@@ -4,8 +4,8 @@
 #include <AL/alc.h>
 
 #include "platform/base/Log.h"
-#include "platform/device/PcmClip.h"
 #include "platform/base/RingBuffer.h"
+#include "platform/device/PcmClip.h"
 
 namespace platform {
 namespace {
@@ -76,7 +76,8 @@ unsigned int AudioDevice::Buffer(const std::filesystem::path& wavFile) {
     ALuint buffer = 1;
     if (IsAudible()) {
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, FormatOf(pcm.channels), pcm.bytes.data(), static_cast<ALsizei>(pcm.bytes.size()), pcm.rate);
+        alBufferData(buffer, FormatOf(pcm.channels), pcm.bytes.data(), static_cast<ALsizei>(pcm.bytes.size()),
+                     pcm.rate);
     }
     buffers_.emplace(wavFile, buffer);
     return buffer;

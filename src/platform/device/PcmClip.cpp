@@ -35,8 +35,9 @@ void CheckChunkSizes(std::string_view file, std::span<const uint8_t> wav) {
         if (length > left) {
             std::string id(reinterpret_cast<const char*>(&wav[at]), 4);
             for (char& c : id) c = c >= ' ' && c <= '~' ? c : '?';
-            throw DataError(file, "(file)", "cut short: chunk \"" + id + "\" claims " + std::to_string(length) +
-                                                " bytes, the file holds " + std::to_string(left) + " more");
+            throw DataError(file, "(file)",
+                            "cut short: chunk \"" + id + "\" claims " + std::to_string(length) +
+                                " bytes, the file holds " + std::to_string(left) + " more");
         }
         // Chunks are padded to an even length.
         at += kChunkHeader + length + (length & 1);
@@ -51,8 +52,9 @@ PcmClip PcmClip::LoadWav(const std::filesystem::path& file) {
     const uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec) throw DataError(file.string(), "(file)", "cannot be read: " + ec.message());
     if (size > kMaxFileBytes) {
-        throw DataError(file.string(), "(file)", std::to_string(size) + " bytes, more than the " + Megabytes(kMaxFileBytes) +
-                                                     " a sound file may have");
+        throw DataError(
+            file.string(), "(file)",
+            std::to_string(size) + " bytes, more than the " + Megabytes(kMaxFileBytes) + " a sound file may have");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     std::ifstream in(file, std::ios::binary);
@@ -79,16 +81,17 @@ PcmClip PcmClip::FromWav(std::string_view file, std::span<const uint8_t> wav) {
     }
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, SDL_FreeWAV);
     if (header.freq < kMinRate || header.freq > kMaxRate) {
-        throw DataError(file, "rate", std::to_string(header.freq) + " Hz, outside " + std::to_string(kMinRate) + " to " +
-                                          std::to_string(kMaxRate) + " Hz");
+        throw DataError(file, "rate",
+                        std::to_string(header.freq) + " Hz, outside " + std::to_string(kMinRate) + " to " +
+                            std::to_string(kMaxRate) + " Hz");
     }
     // OpenAL plays mono and stereo; SDL mixes up to eight channels down to two.
     const Uint8 channels = std::min<Uint8>(header.channels, 2);
     SDL_AudioCVT convert;
-    const bool convertible =
-        header.channels >= 1 &&
-        SDL_BuildAudioCVT(&convert, header.format, header.channels, header.freq, AUDIO_S16SYS, channels, header.freq) >= 0 &&
-        convert.len_mult >= 1;
+    const bool convertible = header.channels >= 1 &&
+                             SDL_BuildAudioCVT(&convert, header.format, header.channels, header.freq, AUDIO_S16SYS,
+                                               channels, header.freq) >= 0 &&
+                             convert.len_mult >= 1;
     if (!convertible) {
         throw DataError(file, "channels", SdlReason(std::to_string(header.channels) + " channels cannot be played"));
     }
@@ -96,14 +99,16 @@ PcmClip PcmClip::FromWav(std::string_view file, std::span<const uint8_t> wav) {
     const size_t usable = frameBytes == 0 ? 0 : length / frameBytes * frameBytes;
     if (usable == 0) throw DataError(file, "data", "holds no samples");
     if (usable > kMaxSampleBytes / static_cast<size_t>(convert.len_mult)) {
-        throw DataError(file, "data", std::to_string(usable) + " bytes of samples, more than the " +
-                                          Megabytes(kMaxSampleBytes) + " a clip may hold once decoded");
+        throw DataError(file, "data",
+                        std::to_string(usable) + " bytes of samples, more than the " + Megabytes(kMaxSampleBytes) +
+                            " a clip may hold once decoded");
     }
     std::vector<uint8_t> work(usable * static_cast<size_t>(convert.len_mult));
     SDL_memcpy(work.data(), data, usable);
     convert.buf = work.data();
     convert.len = static_cast<int>(usable);
-    if (convert.needed && SDL_ConvertAudio(&convert) != 0) throw DataError(file, "data", SdlReason("cannot be converted"));
+    if (convert.needed && SDL_ConvertAudio(&convert) != 0)
+        throw DataError(file, "data", SdlReason("cannot be converted"));
     const size_t converted = convert.needed ? static_cast<size_t>(std::max(convert.len_cvt, 0)) : usable;
     if (converted == 0 || converted > work.size()) throw DataError(file, "data", "converted to no samples");
     work.resize(converted);

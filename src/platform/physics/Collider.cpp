@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/data/JsonReader.h"
+#include "platform/data/Template.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/data/Template.h"
 
 namespace platform {
 namespace {
@@ -55,7 +55,8 @@ Bounds SphereCollider::WorldBounds() const {
     return CachedBounds(center, glm::vec3(radius), [this]() -> Bounds {
         const SceneObject& object = Object();
         const glm::vec3 scale = glm::abs(object.LossyScale());
-        return {glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f)), radius * std::max({scale.x, scale.y, scale.z})};
+        return {glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f)),
+                radius * std::max({scale.x, scale.y, scale.z})};
     });
 }
 
@@ -83,7 +84,8 @@ Bounds BoxCollider::WorldBounds() const {
     return CachedBounds(center, size, [this]() -> Bounds {
         const glm::mat4& toWorld = Object().LocalToWorld();
         const glm::mat3 linear(toWorld);
-        const float stretch = std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
+        const float stretch =
+            std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
         return {glm::vec3(toWorld * glm::vec4(center, 1.0f)), 0.5f * glm::length(size) * stretch};
     });
 }

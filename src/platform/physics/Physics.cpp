@@ -26,7 +26,8 @@ bool Takes(const Collider& collider, int layerMask) {
 
 // The nearest of `colliders` that `unit` (of unit length) meets within `maxDistance`.
 template <typename Accept>
-bool NearestHit(const Ray& unit, float maxDistance, std::span<Collider* const> colliders, Accept accept, RaycastHit& hit) {
+bool NearestHit(const Ray& unit, float maxDistance, std::span<Collider* const> colliders, Accept accept,
+                RaycastHit& hit) {
     Collider* nearest = nullptr;
     float nearestDistance = maxDistance;
     for (Collider* collider : colliders) {
@@ -108,7 +109,8 @@ void Physics::Remove(Collider& collider) {
 
 const std::vector<Collider*>& Physics::Taking(int layerMask) {
     auto& lists = TakingLists();
-    auto list = std::find_if(lists.begin(), lists.end(), [&](const TakingList& l) { return l.foundAt && l.layerMask == layerMask; });
+    auto list = std::find_if(lists.begin(), lists.end(),
+                             [&](const TakingList& l) { return l.foundAt && l.layerMask == layerMask; });
     if (list == lists.end()) {
         list = lists.begin() + static_cast<std::ptrdiff_t>(NextTakingList()++ % lists.size());
         list->foundAt.reset();
@@ -131,8 +133,10 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
     ++RayCount();
     const float length = glm::length(ray.direction);
     if (!(length > 0.0f)) return false;
-    return NearestHit({ray.origin, ray.direction / length}, maxDistance, Colliders(),
-        [&](const Collider& collider) { return Takes(collider, layerMask) && (accept == nullptr || accept(collider)); }, hit);
+    return NearestHit(
+        {ray.origin, ray.direction / length}, maxDistance, Colliders(),
+        [&](const Collider& collider) { return Takes(collider, layerMask) && (accept == nullptr || accept(collider)); },
+        hit);
 }
 
 std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
@@ -154,7 +158,8 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, 
     ++RayCount();
     const float length = glm::length(direction);
     if (!(length > 0.0f)) return false;
-    return NearestHit({origin, direction / length}, maxDistance, candidates, [](const Collider&) { return true; }, hit);
+    return NearestHit(
+        {origin, direction / length}, maxDistance, candidates, [](const Collider&) { return true; }, hit);
 }
 
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask, RaycastHit& hit) {

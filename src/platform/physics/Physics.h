@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/render/Camera.h"
 #include "platform/physics/Layers.h"
+#include "platform/render/Camera.h"
 
 namespace platform {
 

@@ -7,10 +7,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/data/JsonReader.h"
+#include "platform/data/Template.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/LiveList.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/data/Template.h"
 
 namespace platform {
 namespace {
@@ -27,7 +27,8 @@ void Camera::Configure(const nlohmann::json& fields, TemplateContext& context) {
     ReadField(fields, "fieldOfView", fieldOfView, path);
     ReadField(fields, "near", nearClipPlane, path);
     ReadField(fields, "far", farClipPlane, path);
-    if (!(fieldOfView > 0.0f && fieldOfView < 180.0f)) path.Key("fieldOfView").Fail("expected degrees between 0 and 180");
+    if (!(fieldOfView > 0.0f && fieldOfView < 180.0f))
+        path.Key("fieldOfView").Fail("expected degrees between 0 and 180");
     if (!(nearClipPlane > 0.0f)) path.Key("near").Fail("expected a distance above 0");
     if (!(farClipPlane > nearClipPlane)) path.Key("far").Fail("expected a distance beyond \"near\"");
 }

@@ -3,26 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/SpriteCache.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/render/SpriteCache.h"
 #include "platform/ui/Text.h"
-#include "platform/render/TextRenderer.h"
 
 namespace platform {
 namespace {
 
-int PixelsFor(float canvasPixels, float outputScale) {
-    return static_cast<int>(std::ceil(canvasPixels * outputScale));
-}
+int PixelsFor(float canvasPixels, float outputScale) { return static_cast<int>(std::ceil(canvasPixels * outputScale)); }
 
-bool Overlap(FRect a, FRect b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
+bool Overlap(FRect a, FRect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 FRect Intersection(FRect a, FRect b) {
     const float left = std::max(a.x, b.x);
@@ -70,7 +66,8 @@ void CanvasRenderer::CollectRoots() {
 void CanvasRenderer::DrawTree(const SceneObject& object, const CanvasFrame& parentFrame, float parentAlpha) {
     if (!object.ActiveSelf()) return;
     // A world canvas inside a screen tree is drawn in the world.
-    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->renderMode != Canvas::Mode::Screen) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>();
+        canvas != nullptr && canvas->renderMode != Canvas::Mode::Screen) {
         return;
     }
     const float alpha = parentAlpha * CanvasGroup::OwnAlpha(object);

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/Engine.h"
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/data/Template.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 namespace {
@@ -76,7 +76,8 @@ void ParticleEffect::Pause() { playing_ = false; }
 bool ParticleEffect::IsPlaying() const { return playing_; }
 
 size_t ParticleEffect::AliveCount() const {
-    return static_cast<size_t>(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
+    return static_cast<size_t>(
+        std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
 }
 
 void ParticleEffect::Age(float seconds) {

@@ -281,9 +281,10 @@ bool Renderer::SavePng(const std::filesystem::path& file) {
     const int width = static_cast<int>(std::lround(static_cast<float>(viewport.w) * scaleX));
     const int height = static_cast<int>(std::lround(static_cast<float>(viewport.h) * scaleY));
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    const bool saved = frame != nullptr &&
-                       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) == 0 &&
-                       IMG_SavePNG(frame, file.string().c_str()) == 0;
+    const bool saved =
+        frame != nullptr &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) == 0 &&
+        IMG_SavePNG(frame, file.string().c_str()) == 0;
     if (!saved) Log::Error("Renderer: cannot write the screenshot {}: {}", file.string(), SDL_GetError());
     SDL_FreeSurface(frame);
     return saved;

@@ -8,8 +8,8 @@
 #include <bit>
 #include <fstream>
 
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 #include "platform/render/SvgHeader.h"
 
 namespace platform {
@@ -39,8 +39,9 @@ float PngAspect(const std::filesystem::path& file) {
     const uint32_t height = BigEndian(&header[20]);
     const auto limit = static_cast<uint32_t>(SvgHeader::kMaxSide);
     if (width == 0 || height == 0 || width > limit || height > limit) {
-        throw DataError(file.string(), "IHDR", std::to_string(width) + " x " + std::to_string(height) +
-                                                   " px, outside 1 to " + std::to_string(limit) + " a side");
+        throw DataError(file.string(), "IHDR",
+                        std::to_string(width) + " x " + std::to_string(height) + " px, outside 1 to " +
+                            std::to_string(limit) + " a side");
     }
     return static_cast<float>(width) / static_cast<float>(height);
 }
@@ -51,8 +52,9 @@ float DeclaredAspect(const std::filesystem::path& file, bool svg) {
     const uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec) throw DataError(file.string(), "(file)", "cannot be read: " + ec.message());
     if (size > kMaxPictureBytes) {
-        throw DataError(file.string(), "(file)", std::to_string(size) + " bytes, more than the " +
-                                                     std::to_string(kMaxPictureBytes / (1024 * 1024)) + " MiB a picture may have");
+        throw DataError(file.string(), "(file)",
+                        std::to_string(size) + " bytes, more than the " +
+                            std::to_string(kMaxPictureBytes / (1024 * 1024)) + " MiB a picture may have");
     }
     return svg ? SvgHeader::Load(file).Aspect() : PngAspect(file);
 }
@@ -151,7 +153,8 @@ SpriteCache::SpriteFile& SpriteCache::File(std::string_view resourcePath) {
 
 SDL_Texture* SpriteCache::Rasterise(SpriteFile& sprite, std::string_view resourcePath, int width, int height) {
     SDL_Surface* surface = LoadSurface(sprite, width, height);
-    if (surface == nullptr) throw DataError(sprite.file.string(), "(file)", std::string("cannot be drawn: ") + IMG_GetError());
+    if (surface == nullptr)
+        throw DataError(sprite.file.string(), "(file)", std::string("cannot be drawn: ") + IMG_GetError());
     SDL_Texture* texture = TextureOf(renderer_, surface, SDL_ScaleModeLinear);
     SDL_FreeSurface(surface);
     if (texture == nullptr) {

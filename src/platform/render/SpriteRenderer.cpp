@@ -1,10 +1,10 @@
 #include "platform/render/SpriteRenderer.h"
 
 #include "platform/data/JsonReader.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/data/Template.h"
 #include "platform/scene/LiveList.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/data/Template.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 

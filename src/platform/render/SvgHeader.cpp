@@ -18,8 +18,9 @@ struct Unit {
     std::string_view name;
     float pixels;
 };
-constexpr Unit kUnits[] = {{"", 1.0f},         {"px", 1.0f},           {"pt", 96.0f / 72.0f}, {"pc", 16.0f},
-                           {"mm", 96.0f / 25.4f}, {"cm", 96.0f / 2.54f}, {"in", 96.0f}};
+constexpr Unit kUnits[] = {{"", 1.0f},    {"px", 1.0f},          {"pt", 96.0f / 72.0f},
+                           {"pc", 16.0f}, {"mm", 96.0f / 25.4f}, {"cm", 96.0f / 2.54f},
+                           {"in", 96.0f}};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -92,16 +93,19 @@ SvgAttributes ReadAttributes(std::string_view file, std::string_view text) {
         }
         text.remove_prefix(1);
         SkipSpaces(text);
-        const size_t close = text.empty() || (text.front() != '"' && text.front() != '\'') ? kNone : text.find(text.front(), 1);
-        if (close == kNone) throw DataError(file, "(svg)", "attribute \"" + std::string(name.substr(0, 40)) + "\" has no quoted value");
+        const size_t close =
+            text.empty() || (text.front() != '"' && text.front() != '\'') ? kNone : text.find(text.front(), 1);
+        if (close == kNone)
+            throw DataError(file, "(svg)", "attribute \"" + std::string(name.substr(0, 40)) + "\" has no quoted value");
         const std::string_view value = text.substr(1, close - 1);
         text.remove_prefix(close + 1);
         if (name == "width" && !read.width) read.width = value;
         if (name == "height" && !read.height) read.height = value;
         if (name == "viewBox" && !read.viewBox) read.viewBox = value;
     }
-    throw DataError(file, "(svg)", "the <svg> start tag does not end within the first " +
-                                       std::to_string(SvgHeader::kMaxHeaderBytes / 1024) + " KiB");
+    throw DataError(file, "(svg)",
+                    "the <svg> start tag does not end within the first " +
+                        std::to_string(SvgHeader::kMaxHeaderBytes / 1024) + " KiB");
 }
 
 // A width or height in pixels; none for a percentage, which leaves the size to the viewBox.
@@ -143,8 +147,9 @@ std::string Pixels(float value) {
 void CheckSide(std::string_view file, std::string_view field, float pixels) {
     if (!(pixels > 0.0f)) throw DataError(file, field, "must be more than 0");
     if (pixels > SvgHeader::kMaxSide) {
-        throw DataError(file, field, Pixels(pixels) + " px, more than the " + Pixels(SvgHeader::kMaxSide) +
-                                         " a picture may declare");
+        throw DataError(
+            file, field,
+            Pixels(pixels) + " px, more than the " + Pixels(SvgHeader::kMaxSide) + " a picture may declare");
     }
 }
 
@@ -159,7 +164,8 @@ SvgHeader SvgHeader::Read(std::string_view file, std::string_view text) {
     }
     tag.remove_prefix(3);
     const SvgAttributes attributes = ReadAttributes(file, tag);
-    const std::optional<float> declaredWidth = attributes.width ? LengthOf(file, "width", *attributes.width) : std::nullopt;
+    const std::optional<float> declaredWidth =
+        attributes.width ? LengthOf(file, "width", *attributes.width) : std::nullopt;
     const std::optional<float> declaredHeight =
         attributes.height ? LengthOf(file, "height", *attributes.height) : std::nullopt;
     float width = declaredWidth.value_or(0.0f);
@@ -167,7 +173,8 @@ SvgHeader SvgHeader::Read(std::string_view file, std::string_view text) {
     std::string_view widthField = "width";
     std::string_view heightField = "height";
     if (!declaredWidth || !declaredHeight) {
-        if (!attributes.viewBox) throw DataError(file, "(svg)", "declares no size: give it width and height or a viewBox");
+        if (!attributes.viewBox)
+            throw DataError(file, "(svg)", "declares no size: give it width and height or a viewBox");
         const auto [boxWidth, boxHeight] = ViewBoxSize(file, *attributes.viewBox);
         // A side left out follows the other in the viewBox's proportions.
         if (!declaredWidth) {
@@ -182,8 +189,9 @@ SvgHeader SvgHeader::Read(std::string_view file, std::string_view text) {
     CheckSide(file, widthField, width);
     CheckSide(file, heightField, height);
     if (width > height * kMaxSideRatio || height > width * kMaxSideRatio) {
-        throw DataError(file, "(svg)", Pixels(width) + " x " + Pixels(height) + " px: one side more than " +
-                                           Pixels(kMaxSideRatio) + " times the other");
+        throw DataError(file, "(svg)",
+                        Pixels(width) + " x " + Pixels(height) + " px: one side more than " + Pixels(kMaxSideRatio) +
+                            " times the other");
     }
     return {width, height};
 }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace platform {
 namespace {
@@ -169,7 +169,7 @@ TTF_Font* TextRenderer::Font(Face face, int pixelSize) {
 }
 
 std::vector<TextRenderer::FontRun> TextRenderer::SplitByFont(std::string_view utf8, TTF_Font* primary, int pixelSize,
-                                                            bool bold) {
+                                                             bool bold) {
     std::vector<FontRun> runs;
     for (size_t at = 0; at < utf8.size();) {
         const size_t begin = at;

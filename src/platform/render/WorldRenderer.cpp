@@ -9,18 +9,18 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/render/CanvasRenderer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteCache.h"
 #include "platform/render/SdlColor.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/ui/Text.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TriangleFan.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 namespace {
@@ -141,7 +141,8 @@ void WorldRenderer::DrawItem(const Item& item) {
 void WorldRenderer::DrawCanvasTree(const SceneObject& object, float parentAlpha) {
     if (!object.ActiveSelf()) return;
     // A screen canvas inside a world tree is drawn over the world.
-    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->renderMode != Canvas::Mode::World) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>();
+        canvas != nullptr && canvas->renderMode != Canvas::Mode::World) {
         return;
     }
     const float alpha = parentAlpha * CanvasGroup::OwnAlpha(object);
@@ -184,11 +185,12 @@ void WorldRenderer::DrawText(const Text& text, const RectTransform& rect, float 
     const Color color = text.DrawColor(alpha);
     if (text.text.empty() || color.a == 0 || !(text.fontSize > 0.0f)) return;
     const SceneObject& object = text.Object();
-    const float outputPixelsPerUnit = camera_->PixelsPerUnitAt(Depth(object.Position())) *
-                                      std::abs(object.LossyScale().y) * renderer_->OutputScale();
+    const float outputPixelsPerUnit =
+        camera_->PixelsPerUnitAt(Depth(object.Position())) * std::abs(object.LossyScale().y) * renderer_->OutputScale();
     if (!(outputPixelsPerUnit > 0.0f)) return;
     // Rendered at the size it shows at, so world labels stay sharp.
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(text.fontSize * outputPixelsPerUnit)), 1, kMaxTextPixels);
+    const int pixelSize =
+        std::clamp(static_cast<int>(std::lround(text.fontSize * outputPixelsPerUnit)), 1, kMaxTextPixels);
     const glm::mat4 toWorld = object.LocalToWorld();
     texts_->LayOut(text.text, pixelSize, text.bold, text.alignment, LocalRect(rect),
                    text.fontSize / static_cast<float>(pixelSize), [&](SDL_Texture* line, FRect lineRect) {

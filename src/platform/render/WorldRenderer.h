@@ -58,7 +58,7 @@ private:
     // The triangles of one patch, kept on the stack.
     struct Mesh {
         std::array<SDL_Vertex, kMaxDivisions * kMaxDivisions * kMaxCellPoints> vertices;
-        std::array<int, kMaxDivisions * kMaxDivisions * (kMaxCellPoints - 2) * 3> indices;
+        std::array<int, kMaxDivisions * kMaxDivisions*(kMaxCellPoints - 2) * 3> indices;
         size_t vertexCount = 0;
         size_t indexCount = 0;
     };

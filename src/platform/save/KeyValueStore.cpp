@@ -87,9 +87,9 @@ void Upgrade(sqlite3* db, const fs::path& file, int from) {
         const std::string why = sqlite3_errmsg(db);
         const Cause cause = StoreError::FromConnection(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        ThrowOpenError(file, cause,
-                       "cannot bring the layout from version " + std::to_string(from) + " to " + std::to_string(from + 1),
-                       why);
+        ThrowOpenError(
+            file, cause,
+            "cannot bring the layout from version " + std::to_string(from) + " to " + std::to_string(from + 1), why);
     }
 }
 
@@ -172,7 +172,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
             MakeFolder(file_.parent_path());
         } catch (const fs::filesystem_error& e) {
             const int error = e.code().value();
-            ThrowOpenError(file_, error == EACCES || error == EROFS ? Cause::ReadOnlyFolder : StoreError::FromErrno(error),
+            ThrowOpenError(file_,
+                           error == EACCES || error == EROFS ? Cause::ReadOnlyFolder : StoreError::FromErrno(error),
                            "cannot make its folder " + e.path1().string(), e.code().message());
         }
         lock_.emplace(file_);

@@ -39,7 +39,9 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) { return fs::path(file.string() + std::string(suffix)); }
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    return fs::path(file.string() + std::string(suffix));
+}
 
 bool HoldsData(const fs::path& wal) {
     std::error_code error;
@@ -182,9 +184,9 @@ bool HoldsAGame(sqlite3* db) {
 void RefuseWhatIsNotOurs(sqlite3* db, const fs::path& save, int newestLayout) {
     const int version = LayoutVersion(db);
     if (version > newestLayout) {
-        throw StoreError::CannotOpen(save, Cause::NewerBuild,
-                                     "layout version " + std::to_string(version) + ", this build knows up to " +
-                                         std::to_string(newestLayout));
+        throw StoreError::CannotOpen(
+            save, Cause::NewerBuild,
+            "layout version " + std::to_string(version) + ", this build knows up to " + std::to_string(newestLayout));
     }
     const std::set<std::string> names = TableNames(db);
     if (!names.empty() && (names.size() != 1 || !names.contains(kOurTable))) {
@@ -315,13 +317,15 @@ SaveGuard::Recovery Replace(const fs::path& file, const fs::path& aside, const s
     ReplaceDamaged(file, aside, staged ? &*staged : nullptr);
     const bool restored = staged.has_value();
     if (restored) {
-        Log::Error("KeyValueStore: the save {} is damaged ({}); it was moved to {} and the last good backup {} "
-                   "was restored",
-                   file.string(), problem, aside.string(), SaveGuard::BackupOf(file).string());
+        Log::Error(
+            "KeyValueStore: the save {} is damaged ({}); it was moved to {} and the last good backup {} "
+            "was restored",
+            file.string(), problem, aside.string(), SaveGuard::BackupOf(file).string());
     } else {
-        Log::Error("KeyValueStore: the save {} is damaged ({}); it was moved to {} and, with no sound backup, "
-                   "a new game starts",
-                   file.string(), problem, aside.string());
+        Log::Error(
+            "KeyValueStore: the save {} is damaged ({}); it was moved to {} and, with no sound backup, "
+            "a new game starts",
+            file.string(), problem, aside.string());
     }
     return {restored ? SaveGuard::Outcome::Restored : SaveGuard::Outcome::StartedFresh, std::move(problem), aside};
 }
@@ -372,13 +376,15 @@ std::optional<SaveGuard::Recovery> GuardLog(const fs::path& file, const fs::path
 std::optional<SaveGuard::Recovery> Reported(const fs::path& file, std::optional<SaveGuard::Recovery> logRecovery) {
     if (!logRecovery) return logRecovery;
     if (logRecovery->outcome == SaveGuard::Outcome::Kept) {
-        Log::Error("KeyValueStore: a log file SQLite cannot read lay beside the save {}; it was moved to {} "
-                   "and the save itself is sound",
-                   file.string(), logRecovery->setAside.string());
+        Log::Error(
+            "KeyValueStore: a log file SQLite cannot read lay beside the save {}; it was moved to {} "
+            "and the save itself is sound",
+            file.string(), logRecovery->setAside.string());
     } else {
-        Log::Error("KeyValueStore: the log of the save {} is damaged ({}); it was copied to {} "
-                   "and the changes after the damage are lost",
-                   file.string(), logRecovery->problem, logRecovery->setAside.string());
+        Log::Error(
+            "KeyValueStore: the log of the save {} is damaged ({}); it was copied to {} "
+            "and the changes after the damage are lost",
+            file.string(), logRecovery->problem, logRecovery->setAside.string());
     }
     return logRecovery;
 }

@@ -14,10 +14,10 @@ namespace platform {
 class SaveGuard {
 public:
     enum class Outcome {
-        Kept,          // only a stray log file beside a sound save was set aside
-        Restored,      // the save was damaged; the last good backup replaced it
-        StartedFresh,  // the save was damaged and no sound backup was there
-        LostRecentPlay,  // the log of the last changes was damaged; a copy was set aside
+        Kept,             // only a stray log file beside a sound save was set aside
+        Restored,         // the save was damaged; the last good backup replaced it
+        StartedFresh,     // the save was damaged and no sound backup was there
+        LostRecentPlay,   // the log of the last changes was damaged; a copy was set aside
         RestoredMissing,  // the save was missing; the last good backup took its place
     };
     struct Recovery {

@@ -19,13 +19,11 @@ std::string Problem(StoreError::Cause cause, const std::filesystem::path& file) 
             return "its folder " + file.parent_path().string() +
                    " cannot be written. Make the folder writable and start the game again.";
         case Cause::Locked: return "another program is using it. Close that program and start the game again.";
-        case Cause::DiskError:
-            return "the disk failed to read or write it. Check the disk and start the game again.";
+        case Cause::DiskError: return "the disk failed to read or write it. Check the disk and start the game again.";
         case Cause::IsFolder: return "it is a folder, not a file. Move that folder away and start the game again.";
         case Cause::NotOurs:
             return "it is another program's database, not a save of this game. Move it away and start the game again.";
-        case Cause::NewerBuild:
-            return "it was made by a newer build of the game. Update the game and start it again.";
+        case Cause::NewerBuild: return "it was made by a newer build of the game. Update the game and start it again.";
         case Cause::Other: break;
     }
     return "something unexpected went wrong. Check the file and start the game again.";

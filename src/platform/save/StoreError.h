@@ -12,8 +12,18 @@ namespace platform {
 class StoreError : public std::runtime_error {
 public:
     // What stands in the way of a save that is not damaged; each has its own advice.
-    enum class Cause { DiskFull, NoPermission, ReadOnlyFile, ReadOnlyFolder, Locked, DiskError, IsFolder, NotOurs,
-                       NewerBuild, Other };
+    enum class Cause {
+        DiskFull,
+        NoPermission,
+        ReadOnlyFile,
+        ReadOnlyFolder,
+        Locked,
+        DiskError,
+        IsFolder,
+        NotOurs,
+        NewerBuild,
+        Other
+    };
 
     using std::runtime_error::runtime_error;
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/scene/Engine.h"
+#include "platform/base/Log.h"
 #include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
-#include "platform/base/Log.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/data/Template.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 namespace {
@@ -53,7 +53,8 @@ void Animator::Configure(const nlohmann::json& fields, TemplateContext& context)
 
 bool Animator::SetAttackStyle(std::string_view style) {
     const auto& attacks = poses_->attacks;
-    const auto found = std::find_if(attacks.begin(), attacks.end(), [&](const auto& attack) { return attack.first == style; });
+    const auto found =
+        std::find_if(attacks.begin(), attacks.end(), [&](const auto& attack) { return attack.first == style; });
     if (found == attacks.end()) return false;
     attack_ = &found->second;
     return true;
@@ -86,15 +87,9 @@ void Animator::Update() {
                 return;
             }
             break;
-        case State::Run:
-            stateSeconds_ = Looped(stateSeconds_, poses_->run);
-            break;
-        case State::Win:
-            stateSeconds_ = Looped(stateSeconds_, poses_->win);
-            break;
-        case State::Die:
-            stateSeconds_ = std::min(stateSeconds_, poses_->die.seconds);
-            break;
+        case State::Run: stateSeconds_ = Looped(stateSeconds_, poses_->run); break;
+        case State::Win: stateSeconds_ = Looped(stateSeconds_, poses_->win); break;
+        case State::Die: stateSeconds_ = std::min(stateSeconds_, poses_->die.seconds); break;
         case State::Idle:
             // A picture at rest costs nothing until something plays over it.
             if (!accents) return;

@@ -97,7 +97,8 @@ void Engine::UpdateComponents() {
         // was switched off or destroyed, every collected one is still due.
         Component* component = updateList_[i];
         const bool untouched = SceneObject::ActivationCount() == activations && ComponentsDestroyed() == deaths;
-        const bool due = untouched ? component->Enabled() : ComponentAlive(updateIds_[i]) && component->IsActiveAndEnabled();
+        const bool due =
+            untouched ? component->Enabled() : ComponentAlive(updateIds_[i]) && component->IsActiveAndEnabled();
         if (!due) continue;
         component->Update();
     }

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/scene/FrameClock.h"
-#include "platform/ui/PointerInput.h"
 #include "platform/scene/Random.h"
-#include "platform/scene/Scheduler.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Scheduler.h"
 #include "platform/scene/SequenceRunner.h"
 #include "platform/scene/Tweener.h"
+#include "platform/ui/PointerInput.h"
 
 namespace platform {
 

@@ -202,7 +202,6 @@ glm::vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
 
 void SceneObject::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
 
-
 glm::vec3 SceneObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 SceneObject::Up() const { return Rotation() * glm::vec3(0, 1, 0); }

@@ -84,7 +84,8 @@ public:
         return world_;
     }
     glm::vec3 Position() const {
-        return parent_ == nullptr ? localPosition_ : glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
+        return parent_ == nullptr ? localPosition_
+                                  : glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
     }
     void SetPosition(glm::vec3 world);
     glm::quat Rotation() const {

@@ -36,8 +36,8 @@ public:
     size_t ActiveCount() const;
 
 private:
-    using Apply = std::variant<std::function<void(float)>, std::function<void(glm::vec2)>,
-                               std::function<void(glm::vec3)>>;
+    using Apply =
+        std::variant<std::function<void(float)>, std::function<void(glm::vec2)>, std::function<void(glm::vec3)>>;
     struct Tween {
         const void* target;
         glm::vec3 from;

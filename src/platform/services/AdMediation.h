@@ -40,7 +40,8 @@ public:
     virtual void ShowMediationDebugger() = 0;
 
     virtual void CreateBanner(const std::string& adUnitId) = 0;  // at the bottom centre
-    virtual void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key, const std::string& value) = 0;
+    virtual void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
+                                         const std::string& value) = 0;
     virtual void SetBannerBackgroundColor(const std::string& adUnitId, float r, float g, float b, float a) = 0;
     virtual void ShowBanner(const std::string& adUnitId) = 0;
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <fstream>
 
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/base/Log.h"
-#include "platform/scene/MainThreadQueue.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/services/SystemInfo.h"
 
 namespace platform {
@@ -41,7 +41,8 @@ TextStyle Style(float size, TextAlign align) {
 }
 
 void DrawWords(Renderer& renderer, TextRenderer& texts, const std::vector<HouseAdContent::Words>& words) {
-    for (const auto& [text, box, fontSize] : words) renderer.DrawText(texts, text, box, Style(fontSize, TextAlign::Center));
+    for (const auto& [text, box, fontSize] : words)
+        renderer.DrawText(texts, text, box, Style(fontSize, TextAlign::Center));
 }
 
 }  // namespace
@@ -260,8 +261,9 @@ void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextR
     const bool rewarded = showing_->format->rewarded;
     const int secondsLeft = static_cast<int>(std::ceil(showing_->secondsLeft));
     const std::string countdown =
-        secondsLeft > 0 ? (rewarded ? content_.rewardedCountdown : content_.interstitialCountdown) + std::to_string(secondsLeft)
-                        : (rewarded ? content_.rewardEarned : std::string());
+        secondsLeft > 0
+            ? (rewarded ? content_.rewardedCountdown : content_.interstitialCountdown) + std::to_string(secondsLeft)
+            : (rewarded ? content_.rewardEarned : std::string());
     if (!countdown.empty()) DrawPicture(renderer, sprites, content_.countdownPill);
     renderer.DrawText(texts, countdown, content_.countdownBox, Style(content_.countdownFontSize, TextAlign::Center));
     DrawPicture(renderer, sprites, content_.closeButton);

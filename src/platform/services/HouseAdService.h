@@ -7,9 +7,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/render/Color.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/HouseAdContent.h"
-#include "platform/render/Color.h"
 
 namespace platform {
 
@@ -57,7 +57,8 @@ public:
     void ShowMediationDebugger() override;
 
     void CreateBanner(const std::string& adUnitId) override;
-    void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key, const std::string& value) override;
+    void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
+                                 const std::string& value) override;
     void SetBannerBackgroundColor(const std::string& adUnitId, float r, float g, float b, float a) override;
     void ShowBanner(const std::string& adUnitId) override;
 

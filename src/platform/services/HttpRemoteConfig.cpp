@@ -5,9 +5,9 @@
 #include <chrono>
 #include <mutex>
 
+#include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
 #include "platform/save/KeyValueStore.h"
-#include "platform/base/Log.h"
 #include "platform/scene/MainThreadQueue.h"
 
 namespace platform {

@@ -22,10 +22,20 @@ SystemState& State() {
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kLanguages{{
-    {"en", "English"},   {"de", "German"},     {"fr", "French"},   {"es", "Spanish"},
-    {"it", "Italian"},   {"pt", "Portuguese"}, {"ru", "Russian"},  {"ja", "Japanese"},
-    {"ko", "Korean"},    {"nl", "Dutch"},      {"pl", "Polish"},   {"tr", "Turkish"},
-    {"sv", "Swedish"},   {"ar", "Arabic"},
+    {"en", "English"},
+    {"de", "German"},
+    {"fr", "French"},
+    {"es", "Spanish"},
+    {"it", "Italian"},
+    {"pt", "Portuguese"},
+    {"ru", "Russian"},
+    {"ja", "Japanese"},
+    {"ko", "Korean"},
+    {"nl", "Dutch"},
+    {"pl", "Polish"},
+    {"tr", "Turkish"},
+    {"sv", "Swedish"},
+    {"ar", "Arabic"},
 }};
 
 std::string LocaleFromEnvironment() {
@@ -42,8 +52,8 @@ std::string SystemInfo::LanguageOfLocale(std::string_view locale) {
     const std::string_view code = locale.substr(0, locale.find_first_of("_.@-"));
     if (code == "zh") {
         const std::string_view region = locale.size() > 3 ? locale.substr(3, 2) : "";
-        const bool traditional = region == "TW" || region == "HK" || region == "MO" ||
-                                 locale.find("Hant") != std::string_view::npos;
+        const bool traditional =
+            region == "TW" || region == "HK" || region == "MO" || locale.find("Hant") != std::string_view::npos;
         return traditional ? "ChineseTraditional" : "ChineseSimplified";
     }
     for (const auto& [prefix, name] : kLanguages) {

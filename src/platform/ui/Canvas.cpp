@@ -6,9 +6,9 @@
 
 #include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
+#include "platform/data/Template.h"
 #include "platform/scene/LiveList.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/data/Template.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 namespace {

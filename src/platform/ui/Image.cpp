@@ -5,10 +5,10 @@
 
 #include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
+#include "platform/data/Template.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectable.h"
-#include "platform/render/SpriteCache.h"
-#include "platform/data/Template.h"
 
 namespace platform {
 namespace {

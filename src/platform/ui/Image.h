@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/render/Color.h"
-#include "platform/scene/Component.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 

@@ -1,14 +1,14 @@
 #include "platform/ui/PointerInput.h"
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
-#include "platform/physics/Physics.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
@@ -77,15 +77,9 @@ void PointerInput::Dispatch() {
     for (const Event& event : delivering_) {
         position_ = event.position;
         switch (event.kind) {
-            case Kind::Press:
-                DeliverPress(event.position);
-                break;
-            case Kind::Move:
-                DeliverMove(event.position);
-                break;
-            case Kind::Release:
-                DeliverRelease(event.position);
-                break;
+            case Kind::Press: DeliverPress(event.position); break;
+            case Kind::Move: DeliverMove(event.position); break;
+            case Kind::Release: DeliverRelease(event.position); break;
         }
     }
     delivering_.clear();

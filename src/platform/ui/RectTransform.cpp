@@ -6,8 +6,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 #include <glm/vec2.hpp>
 
-#include "platform/scene/Component.h"
 #include "platform/data/JsonReader.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 

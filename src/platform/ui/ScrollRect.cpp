@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/data/JsonReader.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/ui/CanvasGroup.h"
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include "platform/data/Choices.h"
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/render/Color.h"
-#include "platform/scene/Component.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/scene/Component.h"
 
 namespace platform {
 

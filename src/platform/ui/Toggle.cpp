@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/data/JsonReader.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/data/Template.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/ToggleGroup.h"
 
 namespace platform {

@@ -52,19 +52,25 @@ TEST(DeferredList, EntriesChangedDuringAWalkJoinOrLeaveOnceItEnds) {
              if (e.id == 1) l.Add({4});
              return true;
          },
-         {1, 2, 3}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+         {1, 2, 3},
+         {1, 2, 3, 4},
+         {1, 2, 3, 4}},
         {"remove itself: swept after",
          [](List& l, Entry& e) {
              if (e.id == 2) Remove(l, 2);
              return true;
          },
-         {1, 2, 3}, {1, 3}, {1, 3}},
+         {1, 2, 3},
+         {1, 3},
+         {1, 3}},
         {"remove another not yet visited: never visited",
          [](List& l, Entry& e) {
              if (e.id == 1) Remove(l, 3);
              return true;
          },
-         {1, 2}, {1, 2}, {1, 2}},
+         {1, 2},
+         {1, 2},
+         {1, 2}},
         {"add and remove in the same walk: never joins",
          [](List& l, Entry& e) {
              if (e.id == 1) {
@@ -73,7 +79,9 @@ TEST(DeferredList, EntriesChangedDuringAWalkJoinOrLeaveOnceItEnds) {
              }
              return true;
          },
-         {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+         {1, 2, 3},
+         {1, 2, 3},
+         {1, 2, 3}},
         {"a visit that ends the walk", [](List&, Entry& e) { return e.id != 2; }, {1, 2}, {1, 2, 3}, {1, 2, 3}},
     };
     for (const Case& c : cases) {

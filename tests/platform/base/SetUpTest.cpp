@@ -22,10 +22,8 @@ TEST(NotSetUp, EveryPartUsedBeforeTheHostSetItUpSaysWhichAndThrows) {
         std::function<void()> use;
     };
     const Case cases[] = {
-        {"Engine", [] { Engine::Current(); }},
-        {"Engine", [] { Component().Invoke("later", 1.0f, [] {}); }},
-        {"AdMediation", [] { AdMediation::Current(); }},
-        {"RemoteConfig", [] { RemoteConfig::Current(); }},
+        {"Engine", [] { Engine::Current(); }},           {"Engine", [] { Component().Invoke("later", 1.0f, [] {}); }},
+        {"AdMediation", [] { AdMediation::Current(); }}, {"RemoteConfig", [] { RemoteConfig::Current(); }},
         {"Analytics", [] { Analytics::Current(); }},
     };
     Engine::Shutdown();

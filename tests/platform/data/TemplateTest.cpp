@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
 #include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
 #include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
 
 using platform::Templates;
 
@@ -42,9 +42,7 @@ protected:
         Templates::ClearCache();
         std::filesystem::remove_all(root_);
     }
-    void Write(const std::string& path, const std::string& text) {
-        std::ofstream(root_ / (path + ".json")) << text;
-    }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root_ / (path + ".json")) << text; }
     std::filesystem::path root_;
 };
 
@@ -71,8 +69,11 @@ TEST_F(TemplateTest, InstantiatesTheTreeWithPlacementComponentsAndReferences) {
 }
 
 TEST_F(TemplateTest, BaseTemplateWithPatchAndCacheReadOnce) {
-    Write("Prefabs/Base", R"({"name": "Base", "children": [{"name": "Body", "components": [{"type": "Marker", "value": 1}]}]})");
-    Write("Prefabs/Rex", R"({"base": "Prefabs/Base", "name": "Rex", "patch": [{"path": "Body", "type": "Marker", "fields": {"value": 5}}]})");
+    Write("Prefabs/Base",
+          R"({"name": "Base", "children": [{"name": "Body", "components": [{"type": "Marker", "value": 1}]}]})");
+    Write(
+        "Prefabs/Rex",
+        R"({"base": "Prefabs/Base", "name": "Rex", "patch": [{"path": "Body", "type": "Marker", "fields": {"value": 5}}]})");
     platform::SceneObject& parent = platform::Engine::Current().Root();
     platform::SceneObject* rex = Templates::Instantiate("Prefabs/Rex", parent);
     ASSERT_NE(rex, nullptr);
@@ -88,7 +89,8 @@ TEST_F(TemplateTest, MissingTemplateIsNoneAndBadOnesNameFileAndField) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"name": 3})", "Prefabs/Bad: name: expected a string"},
         {R"({"components": [{"type": "Unknown"}]})", "Prefabs/Bad: components[0].type: unknown component type"},
-        {R"({"children": [{"position": [1, 2]}]})", "Prefabs/Bad: children[0].position: expected an array of three numbers"},
+        {R"({"children": [{"position": [1, 2]}]})",
+         "Prefabs/Bad: children[0].position: expected an array of three numbers"},
         {R"({"base": "Prefabs/Bad"})", "Prefabs/Bad: base: templates based on each other too deeply"},
         {R"({"components": [{"type": "Marker", "target": "Nope"}]})", "Prefabs/Bad: reference: no object \"Nope\""},
         {"{", "Prefabs/Bad"},

@@ -14,8 +14,8 @@ TEST(LayersTest, NamesGiveTheirNumbersAndAnUnknownOneGivesDefault) {
         bool warns;
     };
     const Case cases[] = {
-        {"Default", 0, false}, {"IgnoreRaycast", 2, false}, {"default", 0, true},
-        {"Ground", 0, true},   {"", 0, true},               {"Default ", 0, true},
+        {"Default", 0, false}, {"IgnoreRaycast", 2, false}, {"default", 0, true}, {"Ground", 0, true},
+        {"", 0, true},         {"Default ", 0, true},
     };
     const Log::Silence silence;
     for (const Case& c : cases) {

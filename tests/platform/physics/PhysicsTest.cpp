@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 using platform::BoxCollider;

@@ -140,12 +140,12 @@ TEST_F(CanvasRendererTest, GroupsFadeWhatIsBelowThemAndControlsTintTheirOwnImage
 
     platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
     ExpectShades(Snapshot("groups"), {
-        {"a group at half", 50, 50, {128, 128, 128, 255}},
-        {"a group at zero hides its subtree", 150, 50, kBackground},
-        {"nested groups multiply", 250, 50, {64, 64, 64, 255}},
-        {"a disabled group fades nothing", 350, 50, Color::White()},
-        {"a disabled button's grey, at its alpha", 450, 50, {100, 100, 100, 255}},
-    });
+                                         {"a group at half", 50, 50, {128, 128, 128, 255}},
+                                         {"a group at zero hides its subtree", 150, 50, kBackground},
+                                         {"nested groups multiply", 250, 50, {64, 64, 64, 255}},
+                                         {"a disabled group fades nothing", 350, 50, Color::White()},
+                                         {"a disabled button's grey, at its alpha", 450, 50, {100, 100, 100, 255}},
+                                     });
 }
 
 TEST_F(CanvasRendererTest, ScrollViewsClipTheirChildrenAndNestedViewsIntersect) {
@@ -171,13 +171,13 @@ TEST_F(CanvasRendererTest, ScrollViewsClipTheirChildrenAndNestedViewsIntersect) 
     platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
     const Picture picture = Snapshot("scroll");
     ExpectShades(picture, {
-        {"content inside the view", 300, 600, kRed},
-        {"content beyond the view's left edge", 250, 640, kBackground},
-        {"an item wholly outside the view", 550, 590, kBackground},
-        {"the inner view inside both", 400, 640, kBlue},
-        {"the inner view beyond the outer one", 480, 640, kBackground},
-        {"a later sibling of the view is not clipped", 50, 50, kGreen},
-    });
+                              {"content inside the view", 300, 600, kRed},
+                              {"content beyond the view's left edge", 250, 640, kBackground},
+                              {"an item wholly outside the view", 550, 590, kBackground},
+                              {"the inner view inside both", 400, 640, kBlue},
+                              {"the inner view beyond the outer one", 480, 640, kBackground},
+                              {"a later sibling of the view is not clipped", 50, 50, kGreen},
+                          });
     EXPECT_EQ(picture.CountNot(kBackground, {0, 100, 720, 440}), 0) << "ink above the view";
     EXPECT_EQ(picture.CountNot(kBackground, {0, 740, 720, 540}), 0) << "ink below the view";
 }
@@ -193,10 +193,11 @@ TEST_F(CanvasRendererTest, ScreenCanvasesGoBySortingOrderAndNestedOnesDrawOnce) 
     Square(nested, "Glass", 200, 0, Color{255, 255, 255, 128});
 
     platform::CanvasRenderer().Draw(*renderer_, *sprites_, *texts_);
-    ExpectShades(Snapshot("order"), {
-        {"the higher sorting order in front, though made first", 50, 50, kRed},
-        {"a canvas inside another is drawn once, as part of it", 250, 50, {128, 128, 128, 255}},
-    });
+    ExpectShades(Snapshot("order"),
+                 {
+                     {"the higher sorting order in front, though made first", 50, 50, kRed},
+                     {"a canvas inside another is drawn once, as part of it", 250, 50, {128, 128, 128, 255}},
+                 });
 }
 
 }  // namespace

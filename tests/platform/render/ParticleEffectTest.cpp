@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/Engine.h"
 #include "platform/data/JsonReader.h"
-#include "platform/render/ParticleEffect.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/data/Template.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 

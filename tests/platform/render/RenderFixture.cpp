@@ -54,7 +54,8 @@ void RenderFixture::SetUp() {
     platform::Engine::Reset(1);
     renderer_ = platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
     ASSERT_NE(renderer_, nullptr);
-    sprites_ = std::make_unique<platform::SpriteCache>(renderer_->Sdl(), std::string(REX_TESTS) + "/platform/render/fixtures");
+    sprites_ =
+        std::make_unique<platform::SpriteCache>(renderer_->Sdl(), std::string(REX_TESTS) + "/platform/render/fixtures");
     texts_ = std::make_unique<platform::TextRenderer>(renderer_->Sdl());
     renderer_->BeginFrame(kBackground);
     platform::Log::Clear();
@@ -69,7 +70,8 @@ Picture RenderFixture::Snapshot(const std::string& name) {
 }
 
 std::filesystem::path RenderFixture::PictureFile(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / ("rex-render-" + std::to_string(::getpid()) + "-" + name + ".png");
+    return std::filesystem::path(::testing::TempDir()) /
+           ("rex-render-" + std::to_string(::getpid()) + "-" + name + ".png");
 }
 
 int RenderFixture::WarningsNaming(std::string_view text) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL.h>
-#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include <filesystem>
 #include <memory>

@@ -32,22 +32,39 @@ struct FillCase {
 // The image covers (100,100)-(500,500); its centre is (300,300).
 TEST_F(RendererTest, FillCutsTheImageAsItsMethodSays) {
     const std::vector<FillCase> cases = {
-        {"horizontal half keeps the left", FillMethod::Horizontal, 0.5f, {{150, 300, true}, {290, 300, true}, {310, 300, false}, {450, 300, false}}},
-        {"vertical half keeps the bottom", FillMethod::Vertical, 0.5f, {{300, 450, true}, {300, 310, true}, {300, 290, false}, {300, 150, false}}},
-        {"radial quarter is the top-right", FillMethod::Radial360, 0.25f, {{400, 200, true}, {200, 200, false}, {400, 400, false}, {200, 400, false}}},
-        {"radial three quarters spares the top-left", FillMethod::Radial360, 0.75f, {{400, 400, true}, {200, 400, true}, {200, 200, false}}},
-        {"radial eighth is a wedge before the corner", FillMethod::Radial360, 0.125f, {{320, 150, true}, {400, 250, false}, {280, 150, false}}},
+        {"horizontal half keeps the left",
+         FillMethod::Horizontal,
+         0.5f,
+         {{150, 300, true}, {290, 300, true}, {310, 300, false}, {450, 300, false}}},
+        {"vertical half keeps the bottom",
+         FillMethod::Vertical,
+         0.5f,
+         {{300, 450, true}, {300, 310, true}, {300, 290, false}, {300, 150, false}}},
+        {"radial quarter is the top-right",
+         FillMethod::Radial360,
+         0.25f,
+         {{400, 200, true}, {200, 200, false}, {400, 400, false}, {200, 400, false}}},
+        {"radial three quarters spares the top-left",
+         FillMethod::Radial360,
+         0.75f,
+         {{400, 400, true}, {200, 400, true}, {200, 200, false}}},
+        {"radial eighth is a wedge before the corner",
+         FillMethod::Radial360,
+         0.125f,
+         {{320, 150, true}, {400, 250, false}, {280, 150, false}}},
         {"nothing at zero", FillMethod::Horizontal, 0.0f, {{150, 300, false}, {300, 300, false}}},
         {"everything at one", FillMethod::Radial360, 1.0f, {{110, 110, true}, {490, 490, true}, {200, 200, true}}},
     };
     for (const FillCase& c : cases) {
         renderer_->BeginFrame(kBackground);
-        renderer_->DrawFilled(sprites_->Get("Solid", 400, 400), {100, 100, 400, 400}, Color::White(), c.method, c.amount);
+        renderer_->DrawFilled(sprites_->Get("Solid", 400, 400), {100, 100, 400, 400}, Color::White(), c.method,
+                              c.amount);
         const Picture picture = Snapshot("fill");
         ASSERT_TRUE(picture.Loaded());
         for (const Probe& p : c.probes) {
             const Color seen = picture.At(p.x, p.y);
-            EXPECT_EQ(seen, p.filled ? kRed : kBackground) << c.name << " at (" << p.x << "," << p.y << ") saw " << Show(seen);
+            EXPECT_EQ(seen, p.filled ? kRed : kBackground)
+                << c.name << " at (" << p.x << "," << p.y << ") saw " << Show(seen);
         }
     }
 }

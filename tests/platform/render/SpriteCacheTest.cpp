@@ -39,8 +39,8 @@ TEST_F(SpriteCacheTest, SpriteIsRasterisedOncePerSizeBucket) {
     EXPECT_EQ(sprites_->RasterisedCount(), 2u);
     EXPECT_EQ(sprites_->Aspect("Wide"), 2.0f);
 
-    const std::vector<std::pair<int, int>> buckets = {
-        {-5, 16}, {1, 16}, {16, 16}, {17, 32}, {255, 256}, {256, 256}, {257, 288}, {600, 640}, {100000, 4096}};
+    const std::vector<std::pair<int, int>> buckets = {{-5, 16},   {1, 16},    {16, 16},   {17, 32},      {255, 256},
+                                                      {256, 256}, {257, 288}, {600, 640}, {100000, 4096}};
     for (const auto& [wanted, bucket] : buckets) {
         EXPECT_EQ(platform::SpriteCache::Bucket(wanted), bucket) << "wanted " << wanted;
     }

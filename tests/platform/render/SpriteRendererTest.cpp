@@ -15,7 +15,8 @@ namespace {
 
 TEST(SpriteRendererTest, ConfigureReadsTemplateFields) {
     platform::SceneObject shadow("Shadow");
-    const auto& sprite = Configured<SpriteRenderer>(shadow, R"({"type": "SpriteRenderer", "sprite": "Board/Shadow", "height": 0.3,
+    const auto& sprite =
+        Configured<SpriteRenderer>(shadow, R"({"type": "SpriteRenderer", "sprite": "Board/Shadow", "height": 0.3,
         "color": [0, 0, 0, 90], "pivot": [0.5, 0.5], "flat": true, "sortingOffset": -0.05, "rotation": 15})");
     EXPECT_EQ(sprite.sprite, "Board/Shadow");
     EXPECT_FLOAT_EQ(sprite.height, 0.3f);

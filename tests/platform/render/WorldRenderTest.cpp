@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/scene/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/ui/Text.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using platform::Camera;
 using platform::Color;
@@ -74,7 +74,8 @@ protected:
         root_ = &platform::Engine::Reset(1).Root();
         renderer_ = Renderer::CreateHeadless(Renderer::kCanvasWidth, Renderer::kCanvasHeight);
         ASSERT_NE(renderer_, nullptr);
-        sprites_ = std::make_unique<platform::SpriteCache>(renderer_->Sdl(), std::string(REX_TESTS) + "/platform/render/fixtures");
+        sprites_ = std::make_unique<platform::SpriteCache>(renderer_->Sdl(),
+                                                           std::string(REX_TESTS) + "/platform/render/fixtures");
         texts_ = std::make_unique<platform::TextRenderer>(renderer_->Sdl());
         // Behind and above the board, looking down at it, as the game's camera does.
         SceneObject& eye = root_->CreateChild("Main Camera");
@@ -185,14 +186,10 @@ TEST_F(WorldRenderTest, GroundCanvasQuadCoversItsProjectionAndFillsFromItsBottom
         bool covered;
     };
     const std::vector<Probe> probes = {
-        {"middle of the kept half", {0, -0.5f}, true},
-        {"near left corner", {-0.95f, -0.95f}, true},
-        {"near right corner", {0.95f, -0.95f}, true},
-        {"far left of the kept half", {-0.95f, -0.05f}, true},
-        {"far right of the kept half", {0.95f, -0.05f}, true},
-        {"the cut-off top half", {0, 0.5f}, false},
-        {"beyond the left edge", {-1.1f, -0.5f}, false},
-        {"beyond the right edge", {1.1f, -0.5f}, false},
+        {"middle of the kept half", {0, -0.5f}, true},         {"near left corner", {-0.95f, -0.95f}, true},
+        {"near right corner", {0.95f, -0.95f}, true},          {"far left of the kept half", {-0.95f, -0.05f}, true},
+        {"far right of the kept half", {0.95f, -0.05f}, true}, {"the cut-off top half", {0, 0.5f}, false},
+        {"beyond the left edge", {-1.1f, -0.5f}, false},       {"beyond the right edge", {1.1f, -0.5f}, false},
         {"before the near edge", {0, -1.1f}, false},
     };
     for (const Probe& p : probes) {

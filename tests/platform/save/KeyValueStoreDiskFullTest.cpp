@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/save/FailingDiskVfs.h"
 #include "platform/save/KeyValueStore.h"
-#include "platform/base/Log.h"
 
 namespace {
 

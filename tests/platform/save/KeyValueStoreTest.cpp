@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/save/KeyValueStore.h"
 #include "platform/base/Log.h"
+#include "platform/save/KeyValueStore.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ protected:
         file_ = dir_ / "save.db";
         Log::Clear();
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_;
     fs::path file_;
@@ -86,11 +84,17 @@ void KilledAfter(const fs::path& file, const std::function<void(KeyValueStore&)>
 
 TEST_F(KeyValueStoreTest, ValuesComeBackExactlyAfterReopening) {
     const std::pair<std::string, int> ints[] = {
-        {"Coin", 0}, {"NowLevel", INT_MAX}, {"Low", INT_MIN}, {"x'); DROP TABLE kv; --", -1},
+        {"Coin", 0},
+        {"NowLevel", INT_MAX},
+        {"Low", INT_MIN},
+        {"x'); DROP TABLE kv; --", -1},
     };
     const std::pair<std::string, std::string> texts[] = {
-        {"PlayerItemDataName12", "Raptor"}, {"Empty", ""}, {"Chinese", "胜利"},
-        {"Quote", "it's \"x\"'); DELETE FROM kv; --"}, {"WithNul", std::string("a\0b", 3)},
+        {"PlayerItemDataName12", "Raptor"},
+        {"Empty", ""},
+        {"Chinese", "胜利"},
+        {"Quote", "it's \"x\"'); DELETE FROM kv; --"},
+        {"WithNul", std::string("a\0b", 3)},
     };
     {
         KeyValueStore store(file_);
@@ -221,10 +225,11 @@ TEST_F(KeyValueStoreTest, OlderLayoutsAreBroughtUpToDateKeepingTheirValues) {
     {
         // The layout of the files made before versions were kept.
         SideConnection old(file_);
-        old.Exec("PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
-                 " CHECK (int_value IS NULL OR text_value IS NULL)) WITHOUT ROWID;"
-                 "INSERT INTO kv VALUES('Coin', 321, NULL), ('PlayerItemDataName2', NULL, 'Rookie');");
+        old.Exec(
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
+            " CHECK (int_value IS NULL OR text_value IS NULL)) WITHOUT ROWID;"
+            "INSERT INTO kv VALUES('Coin', 321, NULL), ('PlayerItemDataName2', NULL, 'Rookie');");
     }
     { KeyValueStore store(file_); }
     EXPECT_EQ(SideConnection(file_).UserVersion(), KeyValueStore::kSchemaVersion);

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/Log.h"
 #include "platform/save/FailingDiskVfs.h"
 #include "platform/save/KeyValueStore.h"
-#include "platform/base/Log.h"
 #include "platform/save/SaveGuard.h"
 
 namespace {
@@ -132,7 +132,8 @@ std::string LaunchInChild(const fs::path& file, bool unprivileged, bool diskFull
     ::close(pipe[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(got));
     ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -216,9 +217,10 @@ struct KillShape {
 TEST_F(SaveGuardTest, EachKindOfDamageIsSetAsideAndTheBackupOrTheSoundSaveIsPlayed) {
     using Outcome = SaveGuard::Outcome;
     const Damage damages[] = {
-        {"truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2 + 100); }, Outcome::Restored, 1, 1},
-        {"zero-filled", [](const fs::path& f) { WriteAll(f, std::string(fs::file_size(f), '\0')); }, Outcome::Restored, 1,
+        {"truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2 + 100); }, Outcome::Restored, 1,
          1},
+        {"zero-filled", [](const fs::path& f) { WriteAll(f, std::string(fs::file_size(f), '\0')); }, Outcome::Restored,
+         1, 1},
         {"a flipped page",
          [](const fs::path& f) {
              std::string bytes = ReadAll(f);
@@ -302,8 +304,12 @@ TEST_F(SaveGuardTest, EachKindOfDamageIsSetAsideAndTheBackupOrTheSoundSaveIsPlay
                 EXPECT_EQ(ReadAll(recovery.setAside), logBytes);
                 continue;
             }
-            if (hadSave) { EXPECT_EQ(ReadAll(recovery.setAside), damagedBytes); }
-            if (!logBytes.empty()) { EXPECT_EQ(ReadAll(WithSuffix(recovery.setAside, "-wal")), logBytes); }
+            if (hadSave) {
+                EXPECT_EQ(ReadAll(recovery.setAside), damagedBytes);
+            }
+            if (!logBytes.empty()) {
+                EXPECT_EQ(ReadAll(WithSuffix(recovery.setAside, "-wal")), logBytes);
+            }
         }
         EXPECT_FALSE(KeyValueStore(file_).LaunchRecovery()) << "the next launch finds the save sound";
     }
@@ -323,8 +329,8 @@ TEST_F(SaveGuardTest, WhatAKillLeavesInTheLogIsReplayedWithoutANotice) {
                  // A small page cache spills the open change's pages into the log.
                  sqlite3_exec(db, "PRAGMA cache_size = 10; BEGIN;", nullptr, nullptr, nullptr);
                  for (int i = 0; i < 400; ++i) {
-                     const std::string row = "INSERT INTO kv(key, text_value) VALUES('Big" + std::to_string(i) + "', '" +
-                                             std::string(400, 'b') + "')";
+                     const std::string row = "INSERT INTO kv(key, text_value) VALUES('Big" + std::to_string(i) +
+                                             "', '" + std::string(400, 'b') + "')";
                      sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr);
                  }
                  std::raise(SIGKILL);
@@ -424,7 +430,8 @@ TEST_F(SaveGuardTest, WhatIsNotDamageStopsTheLaunchWithOneSentenceAndTouchesNoth
         {"a link to another program's database",
          [&](const fs::path& f) {
              fs::create_directories(elsewhere);
-             LeaveInLog(elsewhere / "contacts.db", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('Ann');");
+             LeaveInLog(elsewhere / "contacts.db",
+                        "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('Ann');");
              fs::remove(f);
              fs::create_symlink(elsewhere / "contacts.db", f);
          },
@@ -450,13 +457,17 @@ TEST_F(SaveGuardTest, WhatIsNotDamageStopsTheLaunchWithOneSentenceAndTouchesNoth
         EXPECT_NE(said.find(refusal.says), std::string::npos) << said;
         EXPECT_EQ(said.find('\n'), std::string::npos) << said;
         EXPECT_EQ(Snapshot(dir_), before);
-        if (fs::exists(elsewhere)) { EXPECT_EQ(Snapshot(elsewhere), beforeElsewhere); }
+        if (fs::exists(elsewhere)) {
+            EXPECT_EQ(Snapshot(elsewhere), beforeElsewhere);
+        }
 
         other.reset();
         if (fs::is_regular_file(fs::symlink_status(file_))) {
             ::chmod(dir_.c_str(), 0700);
             ::chmod(file_.c_str(), 0600);
-            if (ReadAll(file_) != "scribbled over") { EXPECT_EQ(CoinsIn(file_), 2); }
+            if (ReadAll(file_) != "scribbled over") {
+                EXPECT_EQ(CoinsIn(file_), 2);
+            }
             EXPECT_EQ(CoinsIn(SaveGuard::BackupOf(file_)), 1);
         }
     }

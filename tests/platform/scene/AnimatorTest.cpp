@@ -9,15 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Log.h"
+#include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
+#include "platform/data/Template.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/AnimatorFixture.h"
 #include "platform/scene/Engine.h"
-#include "platform/data/JsonReader.h"
-#include "platform/base/Log.h"
-#include "platform/data/Resources.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/data/Template.h"
 
 namespace {
 
@@ -77,7 +77,9 @@ TEST_F(AnimatorTest, ParametersAndTriggersChooseTheState) {
         {"a cheer asked of a fallen unit waits", {Set("Die", true), Set("Win", true)}, "Die"},
         {"running does not raise the fallen", {Set("Die", true), Set("Run", true), Wait(1.0f)}, "Die"},
         {"death cleared leaves the cheer", {Set("Win", true), Set("Die", true), Set("Die", false)}, "Win"},
-        {"both cleared at the battle's end", {Set("Win", true), Set("Die", true), Set("Die", false), Set("Win", false)}, "Idle"},
+        {"both cleared at the battle's end",
+         {Set("Win", true), Set("Die", true), Set("Die", false), Set("Win", false)},
+         "Idle"},
         {"a cheer cleared while running", {Set("Run", true), Set("Win", true), Set("Win", false)}, "Run"},
         {"a played death holds", {PlayState("Die"), Wait(3.0f)}, "Die"},
         {"a played death ends when Die is cleared", {PlayState("Die"), Wait(0.5f), Set("Die", false)}, "Idle"},
@@ -120,7 +122,9 @@ TEST_F(AnimatorTest, LeavingAMotionHalfWayPutsTheBodyBackExactly) {
         {"run", {Set("Run", true), Wait(0.1f)}, {Set("Run", false)}},
         {"cheer", {Set("Win", true), Wait(0.2f)}, {Set("Win", false)}},
         {"death", {Set("Die", true), Wait(0.3f)}, {Set("Die", false)}},
-        {"cheer then death", {Set("Win", true), Wait(0.2f), Set("Die", true), Wait(0.2f)}, {Set("Die", false), Set("Win", false)}},
+        {"cheer then death",
+         {Set("Win", true), Wait(0.2f), Set("Die", true), Wait(0.2f)},
+         {Set("Die", false), Set("Win", false)}},
         {"attack", {Fire("Att"), Wait(0.1f)}, {Wait(0.3f)}},
     };
     for (const Case& c : cases) {
@@ -208,7 +212,8 @@ protected:
         std::filesystem::create_directories(root_ / "Prefabs");
         platform::Resources::SetRoot(root_);
         const auto poses = std::make_shared<const PoseSet>(ClockPoses());
-        platform::ComponentRegistry::Register(Animator::kTypeName, [poses] { return std::make_unique<Animator>(poses); });
+        platform::ComponentRegistry::Register(Animator::kTypeName,
+                                              [poses] { return std::make_unique<Animator>(poses); });
         platform::ComponentRegistry::Register<SpriteRenderer>();
         platform::Templates::ClearCache();
         Engine::Reset(1);

@@ -50,15 +50,16 @@ TEST(Engine, OneFrameRunsItsPhasesInTheOrderItsHeaderGives) {
     stepper.phases = &phases;
     stepper.Invoke("delayed", 0.0f, [&] { phases.push_back("delayed"); });
     stepper.StartCoroutine("sequence", NextFrameThen(phases));
-    engine.Tweens().Float(&phases, 0.0f, 1.0f, 0.0f, [](float) {}, [&] { phases.push_back("tween"); });
+    engine.Tweens().Float(
+        &phases, 0.0f, 1.0f, 0.0f, [](float) {}, [&] { phases.push_back("tween"); });
     MainThreadQueue::Post([&] { phases.push_back("queue"); });
     engine.Pointer().Press({360, 640});
     engine.Pointer().Release({360, 640});
 
     engine.Step(1.0f / 60);
 
-    EXPECT_EQ(phases, (Phases{"service", "pointer", "queue", "posted by the service", "step", "delayed", "sequence",
-                              "tween"}));
+    EXPECT_EQ(phases,
+              (Phases{"service", "pointer", "queue", "posted by the service", "step", "delayed", "sequence", "tween"}));
     EXPECT_EQ(serviceFrame, 1u) << "the clock moves on before the services";
     EXPECT_FLOAT_EQ(serviceSeconds, 1.0f / 60) << "services go by the unscaled frame time";
 }

@@ -72,8 +72,9 @@ TEST_F(SequenceTest, WaitResumesOnTheFirstStepAtOrAfterItsEndButNeverInTheSameFr
         int stepsUntilResumed;  // counting the step of the frame it was started in
     };
     const Case cases[] = {
-        {"next frame", true, 0.0f, 2},     {"no seconds", false, 0.0f, 2}, {"negative seconds", false, -1.0f, 2},
-        {"one frame's time", false, 0.25f, 2}, {"between frames", false, 0.3f, 3}, {"one second", false, 1.0f, 5},
+        {"next frame", true, 0.0f, 2},         {"no seconds", false, 0.0f, 2},
+        {"negative seconds", false, -1.0f, 2}, {"one frame's time", false, 0.25f, 2},
+        {"between frames", false, 0.3f, 3},    {"one second", false, 1.0f, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

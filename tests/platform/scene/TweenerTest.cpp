@@ -76,7 +76,7 @@ TEST_F(TweenerTest, EasesShapeTheWayBetween) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},      {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::Linear, 0.25f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},      {Ease::InOutQuad, 0.25f, 0.125f},
         {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutBack, 0.5f, 1.0876975f},
     };
     for (const Case& c : cases) {
@@ -166,7 +166,8 @@ TEST_F(TweenerTest, ACompletionThatThrowsLeavesTheTweenerWorking) {
 TEST_F(TweenerTest, TweenStartedByACompletionBeginsWithTheNextStep) {
     float chained = -1.0f;
     tweens.Float(&target, 0.0f, 1.0f, 0.0f, Record(), [&] {
-        tweens.Float(&target, 10.0f, 20.0f, 1.0f, [&](float value) { chained = value; }, CountCompletion());
+        tweens.Float(
+            &target, 10.0f, 20.0f, 1.0f, [&](float value) { chained = value; }, CountCompletion());
     });
     tweens.Step(0.5f);
     EXPECT_EQ(chained, -1.0f);

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/FileAnalytics.h"
 #include "platform/data/JsonReader.h"
+#include "platform/services/FileAnalytics.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/HouseAdService.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/services/HouseAdService.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ TEST_F(HouseAdServiceTest, AShownAdEndsByItselfAsItsOutcomeSays) {
         {false, Outcome::Fail, {"interstitial failedToDisplay ad"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.rewarded ? "rewarded " : "interstitial ") + std::to_string(static_cast<int>(c.outcome)));
+        SCOPED_TRACE(std::string(c.rewarded ? "rewarded " : "interstitial ") +
+                     std::to_string(static_cast<int>(c.outcome)));
         LoadReady(c.rewarded, "ad");
         ads_.SetNextOutcome(c.outcome);
         c.rewarded ? ads_.ShowRewardedAd("ad") : ads_.ShowInterstitial("ad");

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/services/HttpRemoteConfig.h"
+#include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
 #include "platform/save/KeyValueStore.h"
-#include "platform/base/Log.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/LoopbackServer.h"
 
 namespace {
@@ -94,8 +94,9 @@ TEST_F(HttpRemoteConfigTest, AFetchedValueIsActiveOnlyOnceActivatedAndStaysForTh
 }
 
 TEST_F(HttpRemoteConfigTest, AFailedFetchIsLoggedAndKeepsTheActiveValue) {
-    const std::string cases[] = {server_.Url("/error"), server_.Url("/not-json"), server_.Url("/not-text"),
-                                 server_.Url("/missing"), "", "http://127.0.0.1:1/config"};
+    const std::string cases[] = {
+        server_.Url("/error"),      server_.Url("/not-json"), server_.Url("/not-text"), server_.Url("/missing"), "",
+        "http://127.0.0.1:1/config"};
     for (const std::string& url : cases) {
         SCOPED_TRACE(url);
         const Log::Silence silence;
@@ -122,8 +123,7 @@ TEST_F(HttpRemoteConfigTest, ADamagedStoredValueIsIgnored) {
 }
 
 TEST_F(HttpRemoteConfigTest, AKeptValueOverTheLimitIsRemovedAndAKeptValueThatFailsTheCheckIsDropped) {
-    const std::string overLimit =
-        Json({{"advertisement", std::string(HttpRemoteConfig::kMaxAnswerBytes, 'x')}}).dump();
+    const std::string overLimit = Json({{"advertisement", std::string(HttpRemoteConfig::kMaxAnswerBytes, 'x')}}).dump();
     store_->SetString(HttpRemoteConfig::kActiveKey, overLimit);
     const Log::Silence silence;
     {

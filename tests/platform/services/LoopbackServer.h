@@ -24,7 +24,8 @@ public:
         for (const Route& route : routes) Serve(route.path, route.status, route.body);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
         server_.stop();
@@ -46,4 +47,3 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
-

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/ScrollRect.h"
 
 using platform::Button;
@@ -107,13 +107,17 @@ TEST_F(PointerInputTest, TheFrontMostWidgetWhoseGroupsLetInputThroughTakesThePre
     const std::vector<Case> cases = {
         {"the later sibling is in front", [](SceneObject&) {}, {"Front"}},
         {"a group with the input flag off lets the press through",
-         [](SceneObject& f) { f.AddComponent<CanvasGroup>().blocksRaycasts = false; }, {"Back"}},
+         [](SceneObject& f) { f.AddComponent<CanvasGroup>().blocksRaycasts = false; },
+         {"Back"}},
         {"an inactive widget is skipped", [](SceneObject& f) { f.SetActive(false); }, {"Back"}},
         {"a non-interactable button swallows the press",
-         [](SceneObject& f) { f.GetComponent<Button>()->interactable = false; }, {}},
+         [](SceneObject& f) { f.GetComponent<Button>()->interactable = false; },
+         {}},
         {"a group that is not interactable swallows the press",
-         [](SceneObject& f) { f.AddComponent<CanvasGroup>().interactable = false; }, {}},
-        {"a plain picture in front swallows the press", [](SceneObject& f) { f.GetComponent<Button>()->SetEnabled(false); },
+         [](SceneObject& f) { f.AddComponent<CanvasGroup>().interactable = false; },
+         {}},
+        {"a plain picture in front swallows the press",
+         [](SceneObject& f) { f.GetComponent<Button>()->SetEnabled(false); },
          {}},
         {"a picture that is no raycast target lets the press through",
          [](SceneObject& f) {

@@ -35,7 +35,13 @@ TEST(RectTransformTest, AnchorsPlaceTheRectOnTheCanvas) {
     const std::vector<LayoutCase> cases = {
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 720, 1280}},
         {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}, {20, 50, 680, 1180}},
-        {"centred, moved right and up", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {200, 100}, {270, 570, 200, 100}},
+        {"centred, moved right and up",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {200, 100},
+         {270, 570, 200, 100}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {610, 10, 100, 50}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}, {10, 1220, 100, 50}},
         {"strip along the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150}, {0, 1130, 720, 150}},
@@ -75,7 +81,8 @@ TEST(RectTransformTest, ContainsFollowsTheTurn) {
 
 TEST(RectTransformTest, ConfigureReadsTemplateFields) {
     SceneObject icon("Icon");
-    const auto& rect = Configured<RectTransform>(icon, R"({"type": "RectTransform", "anchorMin": [0, 0.25], "anchorMax": [1, 0.75],
+    const auto& rect =
+        Configured<RectTransform>(icon, R"({"type": "RectTransform", "anchorMin": [0, 0.25], "anchorMax": [1, 0.75],
         "pivot": [0, 1], "anchoredPosition": [5, -6], "sizeDelta": [-10, 40]})");
     EXPECT_EQ(rect.anchorMin, glm::vec2(0, 0.25f));
     EXPECT_EQ(rect.anchorMax, glm::vec2(1, 0.75f));

@@ -15,7 +15,8 @@ namespace {
 
 TEST(TextTest, ConfigureReadsTemplateFields) {
     platform::SceneObject icon("Icon");
-    const auto& text = Configured<Text>(icon, R"({"type": "Text", "text": "金币 100", "fontSize": 36, "color": [1, 2, 3, 4],
+    const auto& text =
+        Configured<Text>(icon, R"({"type": "Text", "text": "金币 100", "fontSize": 36, "color": [1, 2, 3, 4],
         "opacity": 0.5, "alignment": "Right", "bold": true})");
     EXPECT_EQ(text.text, "金币 100");
     EXPECT_EQ(text.fontSize, 36.0f);

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/JsonReader.h"
+#include "platform/data/PlatformComponents.h"
+#include "platform/data/Resources.h"
+#include "platform/data/Template.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
-#include "platform/data/JsonReader.h"
-#include "platform/data/PlatformComponents.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/data/Resources.h"
-#include "platform/scene/SceneObject.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/data/Template.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 
@@ -266,13 +266,13 @@ TEST_F(WidgetsTest, ScrollingKeepsTheContentOverTheView) {
     };
     for (const Case& c : cases) {
         SetUp();
-        SceneObject* view = Make(R"({"name": "View", "components": [{"type": "Canvas"}], "children": [
+        SceneObject* view =
+            Make(R"({"name": "View", "components": [{"type": "Canvas"}], "children": [
             {"name": "Scroll", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]},
                {"type": "ScrollRect", "content": "Scroll/Content", "horizontal": )" +
-                                 std::string(c.horizontal ? "true" : "false") + R"(}],
+                 std::string(c.horizontal ? "true" : "false") + R"(}],
              "children": [{"name": "Content", "components": [{"type": "RectTransform", "sizeDelta": [)" +
-                                 std::to_string(c.contentSize.x) + "," + std::to_string(c.contentSize.y) +
-                                 R"(]}]}]}]})");
+                 std::to_string(c.contentSize.x) + "," + std::to_string(c.contentSize.y) + R"(]}]}]}]})");
         ASSERT_NE(view, nullptr) << c.what;
         auto& pointer = platform::Engine::Current().Pointer();
         const glm::vec2 start{360, 640};
@@ -310,8 +310,8 @@ TEST_F(WidgetsTest, BadFieldsNameTheTemplateObjectComponentAndField) {
         {R"({"type": "ScrollRect", "content": "Obj"})", "Prefabs/Made: Obj.ScrollRect.content: no RectTransform"},
     };
     for (const Case& c : cases) {
-        const std::string text = R"({"name": "Root", "children": [{"name": "Obj", "components": [)" +
-                                 std::string(c.component) + "]}]}";
+        const std::string text =
+            R"({"name": "Root", "children": [{"name": "Obj", "components": [)" + std::string(c.component) + "]}]}";
         try {
             Make(text);
             ADD_FAILURE() << "accepted " << c.component;
