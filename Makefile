@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench asan fuzz crash-test monkey balance clean
+.PHONY: deps build run test bench asan fuzz crash-test monkey balance format clean
 
 deps:
 	@scripts/install-deps
@@ -38,6 +38,10 @@ monkey: build
 
 balance: build
 	@$(BUILD)/balance
+
+# Lays every C++ file out as .clang-format says; CI fails on a file that is not.
+format: deps
+	@scripts/check-format --fix
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
