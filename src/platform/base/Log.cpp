@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kMaxKeptLines = 20000;
 
 struct LogState {
-    LogState() : logger(spdlog::stderr_color_mt("rexrifles")) { logger->set_pattern("[%L] %v"); }
+    LogState() : logger(spdlog::stderr_color_mt("game")) { logger->set_pattern("[%L] %v"); }
 
     std::mutex mutex;
     RingBuffer<LogLine> lines{kMaxKeptLines};

@@ -20,7 +20,7 @@ public:
     DataError(std::string_view resourcePath, std::string_view fieldPath, std::string_view reason);
 };
 
-// Where a value sits in a data file, for error messages: "Person[3].HP" in "Json/PDItemDataJson".
+// Where a value sits in a data file, for error messages: "Items[3].HP" in "Json/Items".
 class FieldPath {
 public:
     explicit FieldPath(std::string_view resourcePath) : resource_(resourcePath) {}

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Resolves the game's resource paths ("Json/PDItemDataJson", "Prefabs/UI/GamUI") to files under
+// Resolves the game's resource paths ("Json/Items", "Prefabs/UI/Menu") to files under
 // the assets folder. A resource path names a file inside that folder and nothing else.
 class Resources {
 public:

@@ -65,7 +65,7 @@ void Animator::Awake() {
     bodySprite_ = body_ != nullptr ? body_->GetComponent<SpriteRenderer>() : nullptr;
     if (bodySprite_ == nullptr) {
         body_ = nullptr;
-        Log::Warning("Animator on \"{}\": no body \"{}\" with a SpriteRenderer; the unit will not move",
+        Log::Warning("Animator on \"{}\": no body \"{}\" with a SpriteRenderer; the object will not move",
                      Object().Name(), bodyPath_);
         return;
     }

@@ -61,7 +61,7 @@ public:
         // Game code does not throw; a throw inside a sequence is a bug that stops the game.
         void unhandled_exception() const noexcept { std::terminate(); }
         // Freed frames are kept for the next sequence of their size (main thread only): a
-        // battle starts sequences every second, and they would be its only allocations.
+        // busy scene starts sequences every second, and they would be its only allocations there.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 
