@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <thread>
@@ -67,14 +68,16 @@ bool WaitFor(const std::function<bool()>& done) {
 // A child process of the test, ended with it.
 class Child {
 public:
-    Child(std::vector<std::string> args, const std::vector<std::string>& env, int keepFd = -1) {
+    // Its output goes to `outputFile` (none: nowhere), unless it keeps the test's (`keepFd`).
+    Child(std::vector<std::string> args, const std::vector<std::string>& env, int keepFd = -1,
+          const std::string& outputFile = "/dev/null") {
         pid_ = fork();
         if (pid_ != 0) return;
         for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
         if (keepFd < 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
+            const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
         }
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -304,7 +307,13 @@ protected:
         return std::make_unique<Child>(
             std::vector<std::string>{REX_BINARY, "--data-dir", (dir_ / "data").string()},
             std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                     "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"});
+                                     "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"},
+            -1, (dir_ / "game.log").string());
+    }
+    // What the game wrote so far, for a failure message.
+    std::string GameOutput() const {
+        std::ifstream file(dir_ / "game.log");
+        return "; the game wrote:\n" + std::string(std::istreambuf_iterator<char>(file), {});
     }
 
     static constexpr float kSpotRadius = 8.0f;
@@ -324,7 +333,7 @@ TEST_F(WindowOnXvfb, ABuyPressThroughTheWindowSystemPlacesASoldierAndEscapeMidDr
     const auto xvfb = StartXvfb();
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     const auto game = StartGame();
-    ASSERT_TRUE(FindWindow()) << "no game window appeared on " << display_;
+    ASSERT_TRUE(FindWindow()) << "no game window appeared on " << display_ << GameOutput();
     ASSERT_TRUE(WaitFor([&] {
         return Shows(screen, "GamUI/ShopButs/shopPersonBut") && Shows(screen, "GamUI/ShopButs/shopDinosaurBut");
     })) << "the main screen did not appear in the window; last seen "
@@ -373,7 +382,7 @@ TEST_F(WindowOnXvfb, ASaveTheGameCannotOpenIsSaidInABoxAndTheGameEndsWhenItIsRea
         box = Output("DISPLAY=" + display_ + " xwininfo -name 'Rex & Rifles' 2>/dev/null");
         return !box.empty();
     })) << "no message box appeared on "
-        << display_;
+        << display_ << GameOutput();
     const auto number = [&](const std::string& label) {
         return std::atoi(box.c_str() + box.find(label) + label.size());
     };
