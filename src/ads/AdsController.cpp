@@ -48,13 +48,24 @@ void AdsController::Init(std::vector<AdsInfo>& adsInfos) {
 void AdsController::Play(const std::string& Name) {
     platform::Log::Info("PlayAds:{}", Name);
     advertisementData = FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas;
+    const AdsInfo* record = Asked(Name);
     if (IsBlockedByProbability(Name)) return;
-    if (const AdsInfo* record = FindRecord(Name)) FindPlayAds(record->AdsType, Name);
+    if (record) FindPlayAds(record->AdsType, Name);
 }
 
 void AdsController::StraightPlay(const std::string& Name) {
     platform::Log::Info("StraightPlayAds:{}", Name);
-    if (const AdsInfo* record = FindRecord(Name)) FindPlayAds(record->AdsType, Name);
+    if (const AdsInfo* record = Asked(Name)) FindPlayAds(record->AdsType, Name);
+}
+
+const AdsInfo* AdsController::Asked(const std::string& Name) {
+    const AdsInfo* record = FindRecord(Name);
+    if (record)
+        requested.Push([record](AdRequest& slot) {
+            slot.format = record->AdsType;
+            slot.placement.assign(record->Name);
+        });
+    return record;
 }
 
 void AdsController::FindPlayAds(AdsType adsType, const std::string& Name) {

@@ -9,8 +9,15 @@
 #include "ads/RemoteConfigData.h"
 #include "ads/RewardAdsCenter.h"
 #include "core/Single.h"
+#include "platform/base/RingBuffer.h"
 
 class AdsInfo;
+
+// One ad the game asked the controller to show, whether or not it was shown.
+struct AdRequest {
+    AdsType format = AdsType::banner;
+    std::string placement;
+};
 
 namespace platform {
 class SceneObject;
@@ -40,6 +47,11 @@ public:
     void FindLoadAds(AdsType adsType, const std::string& name);
     // Whether the rewarded waterfall of that name holds a loaded ad.
     bool IsLoaded(const std::string& Name);
+    // The last shows asked for by a known placement since the last ClearRequested (at most
+    // kKeptRequests), oldest first.
+    std::vector<AdRequest> Requested() const { return requested.Entries(); }
+    static constexpr size_t kKeptRequests = 64;
+    void ClearRequested() { requested.Clear(); }
 
     // The placeholder's height in canvas pixels for a screen `screenHeightPixels` tall.
     static float BannerImageHeight(float screenHeightPixels);
@@ -53,5 +65,9 @@ private:
     bool IsBlockedByProbability(const std::string& Name) const;
     const AdsInfo* FindRecord(const std::string& Name) const;
 
+    // Remembers a show asked for by a known placement, before any gate decides on it.
+    const AdsInfo* Asked(const std::string& Name);
+
     std::vector<AdsInfo>* CurrendAdsInfo = nullptr;
+    platform::RingBuffer<AdRequest> requested{kKeptRequests};
 };

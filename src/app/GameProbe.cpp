@@ -7,8 +7,10 @@
 #include "core/GamTools.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/TurntableUI.h"
 #include "ui/UIBase.h"
 
 namespace {
@@ -40,30 +42,45 @@ std::optional<glm::vec2> OnScreen(glm::vec3 world) {
     return glm::vec2(screen.x, screen.y);
 }
 
-}  // namespace
-
-namespace GameProbe {
-
-std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::string& why) {
+// The widget "SCREEN/PATH" (or the screen's root for "SCREEN") if it exists and shows.
+const platform::SceneObject* ShownWidget(std::string_view screenAndPath, std::string& why) {
     const size_t slash = screenAndPath.find('/');
     const std::string_view screen = screenAndPath.substr(0, slash);
     const auto& screens = GlobalCanvas::Instance().UIGameObjects;
     const auto it = screens.find(screen);
     if (it == screens.end()) {
         why = "no screen " + std::string(screen) + " has been made";
-        return std::nullopt;
+        return nullptr;
     }
     platform::SceneObject& root = it->second->Object();
-    platform::SceneObject* widget =
+    const platform::SceneObject* widget =
         slash == std::string_view::npos ? &root : root.Find(screenAndPath.substr(slash + 1));
     if (widget == nullptr) {
         why = "no widget at that path";
-        return std::nullopt;
+        return nullptr;
     }
     if (!widget->ActiveInHierarchy()) {
         why = "the widget is hidden";
-        return std::nullopt;
+        return nullptr;
     }
+    return widget;
+}
+
+// The reward wheel's screen while it is open.
+const TurntableUI* OpenWheel() {
+    if (!GlobalCanvas::Instance().IsOpen("TurntableUI")) return nullptr;
+    const auto& screens = GlobalCanvas::Instance().UIGameObjects;
+    const auto it = screens.find("TurntableUI");
+    return it == screens.end() ? nullptr : dynamic_cast<const TurntableUI*>(it->second);
+}
+
+}  // namespace
+
+namespace GameProbe {
+
+std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::string& why) {
+    const platform::SceneObject* widget = ShownWidget(screenAndPath, why);
+    if (widget == nullptr) return std::nullopt;
     const auto* rect = widget->GetComponent<platform::RectTransform>();
     if (rect == nullptr) {
         why = "the widget has no rectangle";
@@ -71,6 +88,21 @@ std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::strin
     }
     const platform::FRect r = rect->CanvasRect();
     return glm::vec2(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+std::optional<std::string> LabelText(std::string_view screenAndPath, std::string& why) {
+    const platform::SceneObject* widget = ShownWidget(screenAndPath, why);
+    if (widget == nullptr) return std::nullopt;
+    const auto* label = widget->GetComponent<platform::Text>();
+    if (label == nullptr) {
+        why = "the widget is not a label";
+        return std::nullopt;
+    }
+    if (label->opacity <= 0.0f) {
+        why = "the label is faded out";
+        return std::nullopt;
+    }
+    return label->text;
 }
 
 std::optional<glm::vec2> UnitPoint(int index) {
@@ -107,9 +139,16 @@ bool IsOpen(std::string_view screen) {
 }
 
 std::string BattleState() {
+    if (OpenWheel() != nullptr) return "wheel";
     const VellSceneManager& board = VellSceneManager::Instance();
     if (!board.isCombat) return "board";
     return board.ComPlayer.empty() || board.ComAI.empty() ? "decided" : "fighting";
+}
+
+std::optional<WheelFace> Wheel() {
+    const TurntableUI* wheel = OpenWheel();
+    if (wheel == nullptr) return std::nullopt;
+    return WheelFace{wheel->coinText->text, wheel->coinBase};
 }
 
 std::vector<std::string> OpenScreens() { return GlobalCanvas::Instance().OpenScreens(); }

@@ -11,6 +11,8 @@ namespace GameProbe {
 
 // The canvas point at the centre of the widget "SCREEN/PATH", if it exists and shows.
 std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::string& why);
+// The text of the label "SCREEN/PATH" as drawn, if it exists and shows; else why not.
+std::optional<std::string> LabelText(std::string_view screenAndPath, std::string& why);
 // Where the unit on player cell `index` can be pressed, or where the cell lies, on the canvas.
 std::optional<glm::vec2> UnitPoint(int index);
 std::optional<glm::vec2> CellPoint(int index);
@@ -21,8 +23,15 @@ std::string PlayerCell(int index);
 std::string ComputerCell(int index);
 // Whether a screen is open, or with "SCREEN/PATH" whether a widget of an open screen shows.
 bool IsOpen(std::string_view screen);
-// "board" between battles, "fighting", or "decided" once one side has no living unit.
+// "board" between battles, "fighting", "decided" once one side has no living unit, or
+// "wheel" while the reward wheel is open.
 std::string BattleState();
+// What the open wheel shows: the payout on its coin button and the multiplier under the arrow.
+struct WheelFace {
+    std::string payout;
+    int multiplier = 1;
+};
+std::optional<WheelFace> Wheel();
 std::vector<std::string> OpenScreens();
 
 }  // namespace GameProbe

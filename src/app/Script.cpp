@@ -1,5 +1,8 @@
 #include "app/Script.h"
 
+#include "app/ScriptChecks.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -71,6 +74,18 @@ std::string CheckExpect(const std::vector<std::string>& a) {
     }
     if (what == "open" || what == "closed") return a.size() == 2 ? "" : "expect " + what + " takes a screen name";
     if (what == "log") return "";
+    if (what == "sound") {
+        return a.size() == 2 || IsInteger(a[2], 0, INT32_MAX) ? "" : "expect sound takes a sound name and a count";
+    }
+    if (what == "no-sound") return a.size() == 2 ? "" : "expect no-sound takes a sound name";
+    if (what == "haptic") {
+        return a.size() == 2 && IsInteger(a[1], 0, INT32_MAX) ? "" : "expect haptic takes a whole number of ticks";
+    }
+    if (what == "ad") {
+        return ScriptChecks::AdFormatNamed(a[1]) ? ""
+                                                 : "expect ad takes banner, interstitial or rewarded and a placement";
+    }
+    if (what == "text") return a.size() == 3 ? "" : "expect text takes SCREEN/PATH and the text";
     return "expect does not know \"" + what + "\"";
 }
 
@@ -109,13 +124,27 @@ std::string ReadCapped(std::istream& in) {
     return text;
 }
 
-// "expect log TEXT" takes the rest of the line, spaces included, as its text.
-void TakeRestOfLineAsLogText(ScriptCommand& command, std::string_view code) {
-    const size_t start = code.find("log") + 3;
-    std::string text(code.substr(start));
-    text.erase(0, text.find_first_not_of(" \t"));
-    text.erase(text.find_last_not_of(" \t\r") + 1);
-    command.args = {"log", text};
+// The line after its first `words` words, without the blanks around it.
+std::string RestAfterWords(std::string_view code, size_t words) {
+    constexpr std::string_view kBlanks = " \t\r";
+    size_t at = 0;
+    for (size_t i = 0; i < words; ++i) {
+        at = code.find_first_not_of(kBlanks, at);
+        at = code.find_first_of(kBlanks, at);
+    }
+    std::string text(code.substr(std::min(at, code.size())));
+    text.erase(0, text.find_first_not_of(kBlanks));
+    text.erase(text.find_last_not_of(kBlanks) + 1);
+    return text;
+}
+
+// "expect log TEXT" and "expect text SCREEN/PATH TEXT" take the rest of the line, spaces
+// included, as their text.
+void TakeRestOfLineAsText(ScriptCommand& command, std::string_view code) {
+    const std::vector<std::string>& a = command.args;
+    if (command.verb != "expect" || a.empty()) return;
+    if (a[0] == "log" && a.size() >= 2) command.args = {"log", RestAfterWords(code, 2)};
+    if (a[0] == "text" && a.size() >= 3) command.args = {"text", a[1], RestAfterWords(code, 3)};
 }
 
 }  // namespace
@@ -131,9 +160,7 @@ Script Script::Parse(std::string file, std::string_view text) {
         std::vector<std::string> words = SplitWords(code);
         if (words.empty()) continue;
         ScriptCommand command{number, words[0], {words.begin() + 1, words.end()}};
-        if (command.verb == "expect" && command.args.size() >= 2 && command.args[0] == "log") {
-            TakeRestOfLineAsLogText(command, code);
-        }
+        TakeRestOfLineAsText(command, code);
         const std::string where = script.file_ + ":" + std::to_string(number) + ": ";
         const Arity* arity = nullptr;
         for (const Arity& a : kCommands) {

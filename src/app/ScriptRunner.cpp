@@ -6,6 +6,7 @@
 
 #include "app/GameProbe.h"
 #include "app/HeadlessHost.h"
+#include "app/ScriptChecks.h"
 #include "app/StateReport.h"
 #include "core/GamTools.h"
 #include "platform/base/Log.h"
@@ -88,6 +89,8 @@ void ScriptRunner::Set(const std::string& key, const std::string& value) {
     } else {
         host_.Session().Store().SetString(key, value);
     }
+    // The coin label and the buy buttons' faces follow the coins only when told.
+    if (key == GamTools::CoinKey) GamTools::NotifyCoinChanged();
 }
 
 std::string ScriptRunner::Until(const ScriptCommand& c) {
@@ -127,6 +130,15 @@ std::string ScriptRunner::Expect(const ScriptCommand& c) {
                                                                      : actual == expected;
         return matches ? "" : "expected cell " + c.args[1] + " " + expected + ", got " + actual;
     }
+    if (what == "sound") {
+        return ScriptChecks::Played(c.args[1], c.args.size() == 3 ? std::optional(std::stoi(expected)) : std::nullopt);
+    }
+    if (what == "no-sound") return ScriptChecks::NotPlayed(expected);
+    if (what == "haptic") return ScriptChecks::Felt(std::stoi(expected));
+    if (what == "ad") {
+        return ScriptChecks::AdAsked(c.args[1], c.args.size() == 3 ? std::optional(expected) : std::nullopt);
+    }
+    if (what == "text") return ScriptChecks::LabelReads(c.args[1], expected);
     int wanted = 0;
     ParseInt(expected, wanted);
     const int value = what == "coins" ? GamTools::Coin() : GamTools::Level();

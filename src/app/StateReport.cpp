@@ -21,6 +21,10 @@ std::string StateReport() {
     state["computerCells"] = computerCells;
     state["screens"] = GameProbe::OpenScreens();
     state["battle"] = GameProbe::BattleState();
+    if (const std::optional<GameProbe::WheelFace> wheel = GameProbe::Wheel()) {
+        state["wheelPayout"] = wheel->payout;
+        state["wheelMultiplier"] = wheel->multiplier;
+    }
     state["won"] = VellSceneManager::Instance().isWin;
     state["frame"] = platform::Engine::Current().Clock().FrameCount();
     return state.dump();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Script.h"
 #include "hostile/GameRun.h"
@@ -61,6 +62,19 @@ TEST(ScriptHostileTest, EveryKindOfBadLineIsRefusedWithFileLineAndReason) {
         {"expect cell 3 Robot:Rex", "expect cell: the kind is Person, Dinosaur or Null"},
         {"expect open", "expect: wrong number of arguments"},
         {"expect weather sunny", "expect does not know \"weather\""},
+        {"expect sound", "expect: wrong number of arguments"},
+        {"expect sound 购买 twice", "expect sound takes a sound name and a count"},
+        {"expect sound 购买 -1", "expect sound takes a sound name and a count"},
+        {"expect sound 购买 1 2", "expect: wrong number of arguments"},
+        {"expect no-sound 购买 0", "expect no-sound takes a sound name"},
+        {"expect haptic", "expect: wrong number of arguments"},
+        {"expect haptic two", "expect haptic takes a whole number of ticks"},
+        {"expect haptic 1 2", "expect haptic takes a whole number of ticks"},
+        {"expect ad video", "expect ad takes banner, interstitial or rewarded and a placement"},
+        {"expect ad Rewarded reward", "expect ad takes banner, interstitial or rewarded and a placement"},
+        {"expect ad rewarded reward now", "expect: wrong number of arguments"},
+        {"expect text GamUI/Coin/Label", "expect text takes SCREEN/PATH and the text"},
+        {"expect text GamUI/Coin/Label   ", "expect text takes SCREEN/PATH and the text"},
         {"ads fill maybe", "ads takes fill on|off or next watch|close|fail"},
         {"ads next skip", "ads takes fill on|off or next watch|close|fail"},
         {"state now", "state: wrong number of arguments"},
@@ -71,6 +85,15 @@ TEST(ScriptHostileTest, EveryKindOfBadLineIsRefusedWithFileLineAndReason) {
         EXPECT_EQ(ParseOutcome("# a comment\n\nframes 1\r\n" + c.line + "\nstate\n"), "bad.rexs:4: " + c.reason)
             << c.line;
     }
+}
+
+TEST(ScriptHostileTest, TextChecksTakeTheRestOfTheLineAsTheirText) {
+    const Script script = Script::Parse("ok.rexs",
+                                        "expect text GamUI/Text   LEVEL  1 \t# the ribbon\n"
+                                        "\texpect  log a  b\r\n");
+    ASSERT_EQ(script.Commands().size(), 2u);
+    EXPECT_EQ(script.Commands()[0].args, (std::vector<std::string>{"text", "GamUI/Text", "LEVEL  1"}));
+    EXPECT_EQ(script.Commands()[1].args, (std::vector<std::string>{"log", "a  b"}));
 }
 
 TEST(ScriptHostileTest, HugeAndEmptyTextsAreReadOrRefusedWhole) {

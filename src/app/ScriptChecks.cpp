@@ -1,0 +1,117 @@
+#include "app/ScriptChecks.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "ads/AdsController.h"
+#include "app/GameProbe.h"
+#include "audio/AudioManager.h"
+#include "platform/device/AudioDevice.h"
+#include "platform/device/Haptics.h"
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, AdsType>, 3> kAdFormats = {
+    {{"banner", AdsType::banner}, {"interstitial", AdsType::interstitial}, {"rewarded", AdsType::rewarded}}};
+
+std::string_view FormatName(AdsType format) {
+    for (const auto& [name, type] : kAdFormats)
+        if (type == format) return name;
+    return "unknown";
+}
+
+bool IsSoundEntry(const std::string& name) {
+    const std::vector<Sound>& sounds = AudioManager::Instance().sounds;
+    return std::any_of(sounds.begin(), sounds.end(), [&name](const Sound& s) { return s.name == name; });
+}
+
+// The plays since the last sound check, which this check consumes.
+std::vector<platform::PlayedSound> TakePlays() {
+    std::vector<platform::PlayedSound> plays = platform::AudioDevice::Played();
+    platform::AudioDevice::ClearPlayed();
+    return plays;
+}
+
+// "BG x1, 购买 x2", or "nothing", for a failure message.
+std::string Heard(const std::vector<platform::PlayedSound>& plays) {
+    std::map<std::string, int> counts;
+    for (const platform::PlayedSound& play : plays) ++counts[play.name];
+    std::string heard;
+    for (const auto& [name, count] : counts) heard += (heard.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+    return heard.empty() ? "nothing" : heard;
+}
+
+// A full record may have dropped its oldest entries: a count from it is not to be trusted.
+std::string Overflowed(size_t kept, std::string_view what) {
+    return "; " + std::to_string(kept) + " or more " + std::string(what) +
+           " since the last check, more than the record keeps: check sooner";
+}
+
+}  // namespace
+
+namespace ScriptChecks {
+
+std::optional<AdsType> AdFormatNamed(std::string_view name) {
+    for (const auto& [known, type] : kAdFormats)
+        if (known == name) return type;
+    return std::nullopt;
+}
+
+std::string Played(const std::string& name, std::optional<int> times) {
+    if (!IsSoundEntry(name)) return "there is no sound entry \"" + name + "\"";
+    const std::vector<platform::PlayedSound> plays = TakePlays();
+    const bool full = plays.size() >= platform::AudioDevice::kKeptPlays;
+    const auto count = std::count_if(plays.begin(), plays.end(), [&name](const auto& p) { return p.name == name; });
+    const bool holds = times ? count == *times && !full : count > 0;
+    if (holds) return "";
+    return "expected the sound " + name + (times ? " played " + std::to_string(*times) + " times" : " played") +
+           ", heard " + Heard(plays) + (full ? Overflowed(plays.size(), "plays") : "");
+}
+
+std::string NotPlayed(const std::string& name) {
+    if (!IsSoundEntry(name)) return "there is no sound entry \"" + name + "\"";
+    const std::vector<platform::PlayedSound> plays = TakePlays();
+    const bool full = plays.size() >= platform::AudioDevice::kKeptPlays;
+    const bool heard = std::any_of(plays.begin(), plays.end(), [&name](const auto& p) { return p.name == name; });
+    if (!heard && !full) return "";
+    return "expected no sound " + name + ", heard " + Heard(plays) + (full ? Overflowed(plays.size(), "plays") : "");
+}
+
+std::string Felt(int ticks) {
+    const size_t felt = platform::Haptics::Triggered().size();
+    platform::Haptics::ClearTriggered();
+    const bool full = felt >= platform::Haptics::kKeptTriggers;
+    if (static_cast<size_t>(ticks) == felt && !full) return "";
+    return "expected " + std::to_string(ticks) + " haptic ticks, felt " + std::to_string(felt) +
+           (full ? Overflowed(felt, "ticks") : "");
+}
+
+std::string AdAsked(const std::string& format, const std::optional<std::string>& placement) {
+    AdsController& ads = AdsController::Instance();
+    const std::vector<AdRequest> requests = ads.Requested();
+    ads.ClearRequested();
+    const std::optional<AdsType> wanted = AdFormatNamed(format);
+    const bool asked = std::any_of(requests.begin(), requests.end(), [&](const AdRequest& r) {
+        return r.format == wanted && (!placement || r.placement == *placement);
+    });
+    if (asked) return "";
+    std::string found;
+    for (const AdRequest& r : requests) {
+        found += (found.empty() ? "" : ", ") + std::string(FormatName(r.format)) + " " + r.placement;
+    }
+    return "expected an ad " + format + (placement ? " " + *placement : "") + " asked for, got " +
+           (found.empty() ? "none" : found);
+}
+
+std::string LabelReads(const std::string& screenAndPath, const std::string& text) {
+    std::string why;
+    const std::optional<std::string> shown = GameProbe::LabelText(screenAndPath, why);
+    if (!shown) return "expected " + screenAndPath + " to read \"" + text + "\": " + why;
+    if (*shown == text) return "";
+    return "expected " + screenAndPath + " to read \"" + text + "\", it reads \"" + *shown + "\"";
+}
+
+}  // namespace ScriptChecks
