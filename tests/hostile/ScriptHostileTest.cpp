@@ -144,3 +144,30 @@ TEST(ScriptHostileTest, ACommandLineThatCannotBeRunExitsTwoWithAClearMessage) {
     }
     fs::remove_all(dir);
 }
+
+TEST(ScriptHostileTest, AFailedReadingCheckExitsOneSayingWhatItExpectedAndFound) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rex-hostile-reading-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"expect text GamUI/Text LEVEL 2", "expected GamUI/Text to read \"LEVEL 2\", it reads \"LEVEL 1\""},
+        {"expect text GamUI/Coin 0", "expected GamUI/Coin to read \"0\": the widget is not a label"},
+        {"expect ad interstitial", "expected an ad interstitial asked for, got banner banner"},
+        {"expect no-sound 购物", "there is no sound entry \"购物\""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "check.rexs") << "set Guide 0\nuntil open GamUI 5\n" << c.line << "\n";
+        const hostile::GameRun run = hostile::RunGame("--headless --script '" + (dir / "check.rexs").string() +
+                                                      "' --data-dir '" + (dir / "data").string() + "'");
+        EXPECT_EQ(run.exitCode, 1) << c.line << "\n" << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find("check.rexs:3: " + c.message), std::string::npos) << c.line << "\n"
+                                                                                    << run.output.substr(0, 2000);
+        fs::remove_all(dir / "data");
+    }
+    fs::remove_all(dir);
+}
