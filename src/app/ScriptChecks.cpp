@@ -46,8 +46,8 @@ std::string Heard(const std::vector<platform::PlayedSound>& plays) {
 
 // A full record may have dropped its oldest entries: a count from it is not to be trusted.
 std::string Overflowed(size_t kept, std::string_view what) {
-    return "; " + std::to_string(kept) + " or more " + std::string(what) +
-           " since the last check, more than the record keeps: check sooner";
+    return "; the record is full at " + std::to_string(kept) + " " + std::string(what) +
+           " and may have dropped older ones: check sooner";
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ TEST_F(ScriptChecksTest, AFullRecordNeverPassesACountItMayHaveDropped) {
     Play("胜利", 1);
     Play("购买", many);
     const std::string exact = ScriptChecks::Played("购买", many);
-    EXPECT_NE(exact.find("more than the record keeps: check sooner"), std::string::npos) << exact;
+    EXPECT_NE(exact.find("the record is full at 256 plays and may have dropped older ones: check sooner"),
+              std::string::npos)
+        << exact;
     Play("胜利", 1);
     Play("购买", many);
     const std::string none = ScriptChecks::NotPlayed("失败");
