@@ -60,11 +60,12 @@ void AdsController::StraightPlay(const std::string& Name) {
 
 const AdsInfo* AdsController::Asked(const std::string& Name) {
     const AdsInfo* record = FindRecord(Name);
-    if (record)
+    if (record) {
         requested.Push([record](AdRequest& slot) {
             slot.format = record->AdsType;
             slot.placement.assign(record->Name);
         });
+    }
     return record;
 }
 
