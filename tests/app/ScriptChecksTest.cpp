@@ -53,18 +53,21 @@ TEST_F(ScriptChecksTest, AMisspelledSoundFailsEvenWhereNothingPlayed) {
 }
 
 TEST_F(ScriptChecksTest, AFullRecordNeverPassesACountItMayHaveDropped) {
-    const int many = static_cast<int>(platform::AudioDevice::kKeptPlays) + 10;
-    Play("胜利", 1);
-    Play("购买", many);
-    const std::string exact = ScriptChecks::Played("购买", many);
+    const int kept = static_cast<int>(platform::AudioDevice::kKeptPlays);
+    // The record drops the first of two buys: it holds one, and "1" would pass on a lie.
+    Play("购买", 2);
+    Play("胜利", kept - 1);
+    const std::string exact = ScriptChecks::Played("购买", 1);
     EXPECT_NE(exact.find("the record is full at 256 plays and may have dropped older ones: check sooner"),
               std::string::npos)
         << exact;
-    Play("胜利", 1);
-    Play("购买", many);
+    // The loss is dropped altogether.
+    Play("失败", 1);
+    Play("购买", kept);
     const std::string none = ScriptChecks::NotPlayed("失败");
     EXPECT_NE(none.find("check sooner"), std::string::npos) << none;
-    Play("购买", many);
+    Play("胜利", 1);
+    Play("购买", kept);
     EXPECT_EQ(ScriptChecks::Played("购买", std::nullopt), "") << "a sound found in the record was played";
 
     for (size_t i = 0; i < platform::Haptics::kKeptTriggers; ++i)
