@@ -12,6 +12,7 @@
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST_F(BoardSetUpTest, ComputerUnitsStandOnTheirCellsFacingThePlayer) {
     EXPECT_EQ(board.aiItemStandbys[0], GamTools::sceneAIItemDatas[0]->ItemStandby());
     EXPECT_EQ(board.aiItemStandbys[1], GamTools::sceneAIItemDatas[3]->ItemStandby());
     for (const ItemStandby* unit : board.aiItemStandbys) {
+        EXPECT_EQ(unit->Object().Position(), unit->SceneItemData()->_Toggle->Object().Position()) << "on its own cell";
         EXPECT_LT(DegreesBetween(unit->Object().Rotation(), Yaw(180.0f)), 0.01f);
         EXPECT_FALSE(unit->IsPlayer());
         EXPECT_FALSE(Pressable(*unit));

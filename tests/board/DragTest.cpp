@@ -94,9 +94,11 @@ TEST_F(DragTest, AHeldUnitSlidesUnderThePointerAtItsOwnHeight) {
     StartBoard();
     platform::SceneObject& held = UnitOn(12);
     held.SetPosition(CellPosition(12) + glm::vec3(0.0f, 0.25f, 0.0f));
+    const glm::vec3 standingScale = held.LocalScale();
     Press(ScreenPointOf(held.Find("collStandby")->Position()));
     EXPECT_EQ(VellSceneManager::Instance().snatchUpTam, &held);
     EXPECT_TRUE(held.Find("Outline")->ActiveSelf());
+    EXPECT_EQ(held.LocalScale(), standingScale * 1.2f) << "a held unit stands larger";
     EXPECT_FALSE(InterfaceTakesInput()) << "no screen catches the pointer during a drag";
 
     // Over the soldier on cell 2: its cell lights up without the highlight.

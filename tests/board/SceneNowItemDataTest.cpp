@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardFixture.h"
+#include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
@@ -54,4 +55,17 @@ TEST_F(SceneNowItemDataTest, EmptyingACellSavesItOnlyOnThePlayersSide) {
     GamTools::sceneAIItemDatas[0]->SetData(nullptr);
     EXPECT_EQ(ComputerCell(0), "Null");
     EXPECT_EQ(SavedCell(0), "Person:B");
+}
+
+TEST_F(SceneNowItemDataTest, TheCellsActionRunsWhenAUnitIsPutOnItAndNotWhenItIsEmptied) {
+    SaveArmy({{2, "A"}});
+    StartBoard();
+    SceneNowItemData& cell = *GamTools::sceneNowItemDatas[2];
+    ItemStandby* unit = cell.ItemStandby();
+    int runs = 0;
+    GamTools::SetSceneNowItemDataEvemt(2, [&runs] { ++runs; });
+    cell.SetData(nullptr);
+    EXPECT_EQ(runs, 0) << "emptied";
+    cell.SetData(unit);
+    EXPECT_EQ(runs, 1) << "a unit put on it";
 }
