@@ -208,6 +208,22 @@ TEST_F(BattleFlowTest, TheEndHandsEveryUnitBackAndTheDeadOnesFiveSecondsLater) {
     EXPECT_EQ(&ObjectPool::GetObj("X"), &dinosaur.Object());
 }
 
+TEST_F(BattleFlowTest, ADeadUnitWaitsOutOfSightForFiveSecondsBeforeItRestsInItsPool) {
+    BoardWith({});
+    ItemStandby& dead = Fighter("X", false, glm::vec3(1.0f, 0.0f, 2.0f));
+    Kill(dead);
+    Combat(dead).End();
+
+    RunFor(4.9f);
+    EXPECT_TRUE(dead.Object().ActiveSelf());
+    EXPECT_FLOAT_EQ(dead.Object().Position().y, kParkedHeight);
+    EXPECT_NE(&ObjectPool::GetObj("X"), &dead.Object()) << "not in the pool at 4.9 s";
+
+    RunFor(0.2f);
+    EXPECT_FALSE(dead.Object().ActiveSelf());
+    EXPECT_EQ(&ObjectPool::GetObj("X"), &dead.Object()) << "in the pool at 5.1 s";
+}
+
 TEST_F(BattleFlowTest, ABattleWithAnEmptySideIsDecidedAtOnce) {
     // Level 2 has no computer units.
     layouts_ = GameData::LoadLevelSceneData(

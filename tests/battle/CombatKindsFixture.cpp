@@ -1,9 +1,12 @@
 #include "battle/CombatKindsFixture.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "audio/AudioData.h"
+#include "audio/AudioManager.h"
 #include "battle/BattleComponents.h"
 #include "battle/DinosaurCombat.h"
 #include "battle/EarnUI.h"
@@ -13,7 +16,9 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
+#include "platform/data/Resources.h"
 #include "platform/data/Template.h"
+#include "platform/device/AudioDevice.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -26,9 +31,14 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kTolerance = 1e-4f;
 
 constexpr const char* kCatalogue = R"({
-  "Person": [{"Name": "A", "HP": 100, "ATK": 30, "EARN": 2, "VfxName": "Bullet"},
-             {"Name": "B", "HP": 200, "ATK": 60, "EARN": 3, "VfxName": "Bullet"}],
-  "Dinosaur": [{"Name": "X", "HP": 100, "ATK": 40, "EARN": 5}, {"Name": "Y", "HP": 300, "ATK": 80, "EARN": 7}]})";
+  "Person": [{"Name": "A", "HP": 100, "ATK": 30, "EARN": 2, "VfxName": "Bullet", "Audio": "shot"},
+             {"Name": "B", "HP": 200, "ATK": 60, "EARN": 3, "VfxName": "Bullet", "Audio": "shot"}],
+  "Dinosaur": [{"Name": "X", "HP": 100, "ATK": 40, "EARN": 5, "Audio": "roar"},
+               {"Name": "Y", "HP": 300, "ATK": 80, "EARN": 7, "Audio": "roar"}]})";
+
+// The units' two sounds over one shipped clip.
+constexpr const char* kSounds =
+    R"({"sounds": [{"name": "shot", "clip": "Audio/beep"}, {"name": "roar", "clip": "Audio/beep"}]})";
 constexpr const char* kLayouts = R"({"LevelSceneDataInfo": [[]]})";
 
 json Node(const std::string& name, json fields) {
@@ -94,6 +104,22 @@ void CombatKindsFixture::SetUp() {
     GamTools::BindData(&catalogue_, &layouts_, &economy_);
     SaveArmy({});
     StartBoard();
+}
+
+void CombatKindsFixture::SwitchSoundOn() {
+    WriteTemplate(std::string(AudioData::ResourcePath), kSounds);
+    const std::filesystem::path clips = platform::Resources::Root() / "Audio";
+    std::filesystem::create_directories(clips);
+    std::filesystem::copy_file(std::filesystem::path(REX_ASSETS) / "Audio/buy.wav", clips / "beep.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    AudioManager::Instance().InitAudio();
+    platform::AudioDevice::ClearPlayed();
+}
+
+int CombatKindsFixture::TimesHeard(const std::string& sound) {
+    int times = 0;
+    for (const platform::PlayedSound& played : platform::AudioDevice::Played()) times += played.name == sound ? 1 : 0;
+    return times;
 }
 
 ItemStandby& CombatKindsFixture::Spawn(const std::string& name, bool player, glm::vec3 position) {

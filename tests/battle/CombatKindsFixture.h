@@ -27,6 +27,11 @@ protected:
     static ItemStandby& Spawn(const std::string& name, bool player, glm::vec3 position);
     // A bare collider that rays see, on `layer`.
     static platform::SceneObject& Obstacle(glm::vec3 position, float radius, int layer);
+    // Sound on, with the units' sounds "shot" (soldiers) and "roar" (dinosaurs) in the table and
+    // nothing heard yet; after StartBoard, which starts a new scene.
+    void SwitchSoundOn();
+    // How often the sound player played that entry since sound was switched on.
+    static int TimesHeard(const std::string& sound);
     static DinosaurCombat& Dino(const ItemStandby& unit);
     static PersonCombat& Soldier(const ItemStandby& unit);
     // Lowers the unit's hit points to nothing.

@@ -64,6 +64,21 @@ TEST_F(DinosaurCombatTest, StrikesWithinReachAndMissesATargetThatStepsAway) {
     }
 }
 
+TEST_F(DinosaurCombatTest, OnlyThePlayersDinosaurRoarsAsItStrikes) {
+    for (const bool player : {true, false}) {
+        SCOPED_TRACE(player ? "the player's" : "the computer's");
+        StartBoard();
+        SwitchSoundOn();
+        ItemStandby& striker = Spawn("X", player, {0.0f, 0.0f, 0.0f});
+        ItemStandby& target = Spawn("Y", !player, {0.0f, 0.0f, player ? 0.3f : -0.3f});
+        Dino(striker).SetAttAim(target);
+        Frame();
+        Frame();
+        ASSERT_TRUE(Dino(striker).isAtt);
+        EXPECT_EQ(TimesHeard("roar"), player ? 1 : 0);
+    }
+}
+
 TEST_F(DinosaurCombatTest, WalksStraightToAFreeTarget) {
     ItemStandby& walker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
     ItemStandby& target = Spawn("Y", false, {2.0f, 0.0f, 0.0f});

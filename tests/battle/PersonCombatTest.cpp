@@ -86,6 +86,22 @@ TEST_F(PersonCombatTest, AttacksAtOnceLaunchesAtSevenTenthsAndLandsHalfASecondLa
     ExpectNear(shooter->Object().Position(), {0.0f, 0.0f, -1.0f}, "a soldier never walks");
 }
 
+TEST_F(PersonCombatTest, OnlyThePlayersSoldierIsHeardAndOnlyAtTheLaunch) {
+    for (const bool player : {true, false}) {
+        SCOPED_TRACE(player ? "the player's" : "the computer's");
+        StartBoard();
+        SwitchSoundOn();
+        ItemStandby& soldier = Spawn("A", player, {0.0f, 0.0f, player ? -1.0f : 1.0f});
+        ItemStandby& aim = Spawn("Y", !player, {0.5f, 0.0f, player ? 1.5f : -1.5f});
+        Soldier(soldier).SetAttAim(aim);
+        RunFor(0.65f);
+        EXPECT_EQ(TimesHeard("shot"), 0) << "before the launch";
+        RunFor(0.1f);
+        ASSERT_NE(InFlight(), nullptr);
+        EXPECT_EQ(TimesHeard("shot"), player ? 1 : 0) << "at the launch";
+    }
+}
+
 TEST_F(PersonCombatTest, AShooterThatDiesBeforeTheLaunchNeverLaunchesOneThatDiesAfterStillLands) {
     struct Case {
         const char* what;
