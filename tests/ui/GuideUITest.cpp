@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
+#include "board/CollStandby.h"
+#include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
+#include "core/VellGameManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Tweener.h"
@@ -17,9 +22,13 @@ namespace {
 
 class GuideUITest : public ScreenSessionFixture {
 protected:
-    // The main screen opened with the tutorial unfinished at `step`, as after a new launch.
-    GuideUI& OpenAtStep(int step) {
+    // The main screen opened with the tutorial unfinished at `step`, as after a new launch,
+    // with the first soldier on each of `soldierCells`.
+    GuideUI& OpenAtStep(int step, std::initializer_list<int> soldierCells = {}) {
         Boot();
+        for (const int cell : soldierCells) {
+            VellSceneManager::Instance().GuideShopObj(cell, ItemEnum::Person, FirstSoldier());
+        }
         GlobalCanvas::Instance().CloceUI("GamUI");
         session_->Store().SetInt(GamTools::GuideKey, 1);
         session_->Store().SetInt(GamTools::GuidePlanKey, step);
@@ -28,6 +37,13 @@ protected:
     }
     int Step() const { return session_->Store().GetInt(GamTools::GuidePlanKey, 0); }
     static bool Shown(const GuideUI& guide, const char* path) { return guide.Object().Find(path)->ActiveSelf(); }
+    static const std::string& FirstSoldier() { return VellGameManager::Instance().pDItemData.Person.front().Name; }
+    static bool Pressable(int cell) {
+        return GamTools::sceneNowItemDatas[static_cast<size_t>(cell)]
+            ->ItemStandby()
+            ->collStandby->Object()
+            .ActiveSelf();
+    }
 };
 
 }  // namespace
@@ -103,8 +119,30 @@ TEST_F(GuideUITest, ThePointerSlidesAgainEachCycleUntilTheStepEnds) {
     EXPECT_FALSE(GamTools::sceneNowItemDatas[2]->setValveEvemt) << "cell 2 no longer advances the tutorial";
 }
 
+TEST_F(GuideUITest, TheMoveAndMergeStepsLockTheSoldiersTheyDoNotAskFor) {
+    const struct {
+        int step;
+        std::initializer_list<int> soldiers;
+    } cases[] = {{3, {11}}, {6, {2, 11}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        OpenAtStep(c.step, c.soldiers);
+        for (const int cell : c.soldiers) EXPECT_FALSE(Pressable(cell)) << "cell " << cell;
+        session_.reset();
+    }
+}
+
+TEST_F(GuideUITest, TheTutorialCountsTheFirstSoldierAsReached) {
+    Boot();
+    const std::string mark = GamTools::UnlockKey(FirstSoldier());
+    ASSERT_EQ(session_->Store().GetInt(mark, 0), 0) << "a launch past the tutorial leaves the mark alone";
+    OpenAtStep(1);
+    EXPECT_EQ(session_->Store().GetInt(mark, 0), 1);
+}
+
 TEST_F(GuideUITest, TheLastMergeEndsTheTutorialForGood) {
-    GuideUI& guide = OpenAtStep(6);
+    GuideUI& guide = OpenAtStep(6, {2, 11});
+    ASSERT_FALSE(Pressable(11));
     ASSERT_TRUE(VellSceneManager::Instance().CoalesceEvemt);
     VellSceneManager::Instance().CoalesceEvemt();
     EXPECT_EQ(session_->Store().GetInt(GamTools::GuideKey, 1), 0);
@@ -112,4 +150,5 @@ TEST_F(GuideUITest, TheLastMergeEndsTheTutorialForGood) {
     EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("GamUI"));
     EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("GuideUI"));
     EXPECT_FALSE(guide.Object().Find("Hints/4")->ActiveSelf());
+    EXPECT_TRUE(Pressable(11)) << "the soldier kept still since the move step is free again";
 }

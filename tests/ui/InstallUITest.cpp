@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "app/GameProbe.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrateController.h"
+#include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
@@ -148,33 +151,50 @@ TEST_F(InstallUITest, ANewLaunchShowsBothSwitchesOnWhateverTheyWereBefore) {
     ExpectSwitchShows(*Settings().ChakeBut, true, "at launch");
 }
 
-TEST_F(InstallUITest, SwitchedOffSoundAndVibrationStaySilentThroughABuyADragAndABattle) {
-    Boot();
-    GamTools::SetCoinValue(500);
-    Click("GamUI/InstallBut");
-    Click("InstallUI/BG/SoudunsBut");
-    Click("InstallUI/BG/ChakeBut");
-    Click("InstallUI/BG/CloseBut");
-    ASSERT_FALSE(AudioManager::Instance().isOpen);
-    ASSERT_FALSE(VibrateController::Instance().Vibrate);
-    platform::AudioDevice::ClearPlayed();
-    platform::Haptics::ClearTriggered();
+TEST_F(InstallUITest, SoundAndVibrationAreHeardThroughABuyADragAndABattleOnlyWhileSwitchedOn) {
+    for (const bool switchedOn : {true, false}) {
+        SCOPED_TRACE(switchedOn ? "switched on" : "switched off");
+        Boot();
+        GamTools::SetCoinValue(500);
+        if (!switchedOn) {
+            Click("GamUI/InstallBut");
+            Click("InstallUI/BG/SoudunsBut");
+            Click("InstallUI/BG/ChakeBut");
+            Click("InstallUI/BG/CloseBut");
+        }
+        ASSERT_EQ(AudioManager::Instance().isOpen, switchedOn);
+        ASSERT_EQ(VibrateController::Instance().Vibrate, switchedOn);
+        platform::AudioDevice::ClearPlayed();
+        platform::Haptics::ClearTriggered();
 
-    Click("GamUI/ShopButs/shopDinosaurBut");
-    const glm::vec2 unit = *GameProbe::UnitPoint(12);
-    const glm::vec2 cell = *GameProbe::CellPoint(7);
-    platform::Engine::Current().Pointer().Press(unit);
-    Advance(1);
-    for (int step = 1; step <= 10; ++step) {
-        platform::Engine::Current().Pointer().Move(unit + (cell - unit) * (static_cast<float>(step) / 10.0f));
+        Click("GamUI/ShopButs/shopDinosaurBut");
+        const glm::vec2 unit = *GameProbe::UnitPoint(12);
+        const glm::vec2 cell = *GameProbe::CellPoint(7);
+        platform::Engine::Current().Pointer().Press(unit);
         Advance(1);
-    }
-    platform::Engine::Current().Pointer().Release(cell);
-    Advance(1);
-    ASSERT_EQ(GamTools::sceneNowItemDatas[7]->itemEnum, ItemEnum::Dinosaur) << "the drag went through";
+        for (int step = 1; step <= 10; ++step) {
+            platform::Engine::Current().Pointer().Move(unit + (cell - unit) * (static_cast<float>(step) / 10.0f));
+            Advance(1);
+        }
+        platform::Engine::Current().Pointer().Release(cell);
+        Advance(1);
+        ASSERT_EQ(GamTools::sceneNowItemDatas[7]->itemEnum, ItemEnum::Dinosaur) << "the drag went through";
+        const std::string roar = GamTools::sceneNowItemDatas[7]->ItemStandby()->baseData->Audio;
 
-    Click("GamUI/PlayBut");
-    ASSERT_TRUE(AdvanceUntilOpen("TurntableUI", 60.0f));
-    EXPECT_TRUE(platform::AudioDevice::Played().empty()) << platform::AudioDevice::Played().front().name;
-    EXPECT_TRUE(platform::Haptics::Triggered().empty());
+        Click("GamUI/PlayBut");
+        ASSERT_TRUE(AdvanceUntilOpen("TurntableUI", 60.0f));
+        std::set<std::string> heard;
+        for (const platform::PlayedSound& sound : platform::AudioDevice::Played()) heard.insert(sound.name);
+        if (switchedOn) {
+            EXPECT_TRUE(heard.count("购买")) << "the buy";
+            EXPECT_TRUE(heard.count(roar)) << "the dinosaur's strike";
+            EXPECT_TRUE(heard.count("胜利") || heard.count("失败")) << "the battle's end";
+            EXPECT_FALSE(platform::Haptics::Triggered().empty()) << "the cells lit during the drag";
+        } else {
+            EXPECT_TRUE(heard.empty()) << *heard.begin();
+            EXPECT_TRUE(platform::Haptics::Triggered().empty());
+        }
+        session_.reset();
+        VibrateController::ResetInstance();
+    }
 }

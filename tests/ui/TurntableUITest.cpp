@@ -119,6 +119,21 @@ TEST_F(TurntableUITest, TheArrowTurnsTenDegreesAFrameAndTheCoinButtonFollowsIt) 
     }
 }
 
+TEST_F(TurntableUITest, EachOpeningStartsTheArrowWhereTheLastOneStoppedIt) {
+    Boot();
+    TurntableUI& wheel = OpenWheel(false, 5);
+    AdvanceSeconds(2.05f);
+    Click("TurntableUI/CloseBut");
+    ASSERT_FALSE(GlobalCanvas::Instance().IsOpen("TurntableUI"));
+    const float stoppedAt = ArrowAngle(wheel);
+    ASSERT_GT(std::abs(std::remainder(stoppedAt, 360.0f)), 20.0f) << "stopped away from the opening angle";
+
+    OpenWheel(false, 5);
+    EXPECT_NEAR(std::remainder(ArrowAngle(wheel) - stoppedAt, 360.0f), 0.0f, 0.01f) << "not turned back";
+    Advance(1);
+    EXPECT_NEAR(std::remainder(ArrowAngle(wheel) - stoppedAt, 360.0f), 10.0f, 0.01f) << "and turning on from there";
+}
+
 TEST_F(TurntableUITest, TheBasePayoutIsTheLevelRewardOfAWinPlusTheEarningsAndTheCloseButtonPaysItOnce) {
     const struct {
         bool isWin;
