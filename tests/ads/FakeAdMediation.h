@@ -14,6 +14,7 @@ public:
 
     std::vector<std::string> calls;
     std::set<std::string> ready;
+    bool readyAtOnce = false;
     std::map<Token, Handlers> interstitialHandlers;
     std::map<Token, Handlers> rewardedHandlers;
 
@@ -21,8 +22,15 @@ public:
     ~FakeAdMediation() override { platform::AdMediation::SetCurrent(nullptr); }
 
     void SetSdkKey(const std::string&) override { calls.push_back("SetSdkKey"); }
-    void Initialize() override { calls.push_back("Initialize"); }
-    void OnSdkInitialized(std::function<void()>) override { calls.push_back("OnSdkInitialized"); }
+    // A service that reports ready from inside Initialize tells only the handler attached by then.
+    void Initialize() override {
+        calls.push_back("Initialize");
+        if (readyAtOnce && onInitialized) onInitialized();
+    }
+    void OnSdkInitialized(std::function<void()> handler) override {
+        calls.push_back("OnSdkInitialized");
+        onInitialized = std::move(handler);
+    }
     void ShowMediationDebugger() override { calls.push_back("ShowMediationDebugger"); }
 
     void CreateBanner(const std::string& id) override { calls.push_back("CreateBanner:" + id); }
@@ -78,5 +86,6 @@ public:
     }
 
 private:
+    std::function<void()> onInitialized;
     Token lastToken_ = 0;
 };
