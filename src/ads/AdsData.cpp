@@ -24,17 +24,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     return pieces;
 }
 
-std::optional<AdsType> ParseAdsType(std::string_view text) {
-    constexpr std::array<std::pair<std::string_view, AdsType>, 3> kNames = {
-        {{"banner", AdsType::banner}, {"interstitial", AdsType::interstitial}, {"rewarded", AdsType::rewarded}}};
-    for (const auto& [name, type] : kNames) {
-        if (name == text) {
-            return type;
-        }
-    }
-    return std::nullopt;
-}
-
 // The source cell is a JSON array of source objects; positions in errors count within the cell.
 std::vector<AdsIDJson> ReadSources(const std::string& rowName, std::string_view cell) {
     const platform::Json sources = platform::ParseJsonText(rowName + ": source cell", cell);
@@ -64,7 +53,7 @@ AdsInfo ReadRow(const std::string& rowName, const std::vector<std::string_view>&
     if (cells.size() < kRequiredCells) {
         row.Fail("has " + std::to_string(cells.size()) + " cells, needs at least 4");
     }
-    const std::optional<AdsType> type = ParseAdsType(cells[1]);
+    const std::optional<AdsType> type = AdsTypeNamed(cells[1]);
     if (!type) {
         row.Key("AdsType").Fail("'" + std::string(cells[1]) + "' is not banner, interstitial or rewarded");
     }

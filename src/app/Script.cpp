@@ -1,13 +1,13 @@
 #include "app/Script.h"
 
-#include "app/ScriptChecks.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include "ads/AdsType.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ std::string CheckExpect(const std::vector<std::string>& a) {
         return a.size() == 2 && IsInteger(a[1], 0, INT32_MAX) ? "" : "expect haptic takes a whole number of ticks";
     }
     if (what == "ad") {
-        return ScriptChecks::AdFormatNamed(a[1]) ? ""
-                                                 : "expect ad takes banner, interstitial or rewarded and a placement";
+        return AdsTypeNamed(a[1]) ? "" : "expect ad takes banner, interstitial or rewarded and a placement";
     }
     if (what == "text") return a.size() == 3 ? "" : "expect text takes SCREEN/PATH and the text";
     return "expect does not know \"" + what + "\"";

@@ -1,7 +1,6 @@
 #include "app/ScriptChecks.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -13,15 +12,6 @@
 #include "platform/device/Haptics.h"
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, AdsType>, 3> kAdFormats = {
-    {{"banner", AdsType::banner}, {"interstitial", AdsType::interstitial}, {"rewarded", AdsType::rewarded}}};
-
-std::string_view FormatName(AdsType format) {
-    for (const auto& [name, type] : kAdFormats)
-        if (type == format) return name;
-    return "unknown";
-}
 
 bool IsSoundEntry(const std::string& name) {
     const std::vector<Sound>& sounds = AudioManager::Instance().sounds;
@@ -53,12 +43,6 @@ std::string Overflowed(size_t kept, std::string_view what) {
 }  // namespace
 
 namespace ScriptChecks {
-
-std::optional<AdsType> AdFormatNamed(std::string_view name) {
-    for (const auto& [known, type] : kAdFormats)
-        if (known == name) return type;
-    return std::nullopt;
-}
 
 std::string Played(const std::string& name, std::optional<int> times) {
     if (!IsSoundEntry(name)) return "there is no sound entry \"" + name + "\"";
@@ -93,14 +77,14 @@ std::string AdAsked(const std::string& format, const std::optional<std::string>&
     AdsController& ads = AdsController::Instance();
     const std::vector<AdRequest> requests = ads.Requested();
     ads.ClearRequested();
-    const std::optional<AdsType> wanted = AdFormatNamed(format);
+    const std::optional<AdsType> wanted = AdsTypeNamed(format);
     const bool asked = std::any_of(requests.begin(), requests.end(), [&](const AdRequest& r) {
         return r.format == wanted && (!placement || r.placement == *placement);
     });
     if (asked) return "";
     std::string found;
     for (const AdRequest& r : requests) {
-        found += (found.empty() ? "" : ", ") + std::string(FormatName(r.format)) + " " + r.placement;
+        found += (found.empty() ? "" : ", ") + std::string(AdsTypeName(r.format)) + " " + r.placement;
     }
     return "expected an ad " + format + (placement ? " " + *placement : "") + " asked for, got " +
            (found.empty() ? "none" : found);

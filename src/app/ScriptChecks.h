@@ -3,17 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "ads/AdsType.h"
-
 // The script's checks of what a player hears, feels, is shown as ads and reads. Each reads the
 // game's own record (the audio device's plays, the haptic triggers, the ad controller's requests,
 // the labels) and returns an empty text when the check holds, else what was expected and found.
 // The sound, haptic and ad checks consume their record, so the next check of the kind counts
 // from there.
 namespace ScriptChecks {
-
-// The ad format named as the ad tables name it: banner, interstitial or rewarded.
-std::optional<AdsType> AdFormatNamed(std::string_view name);
 
 // The sound entry `name` played `times` times, or at least once without `times`.
 std::string Played(const std::string& name, std::optional<int> times);
