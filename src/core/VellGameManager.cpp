@@ -70,6 +70,7 @@ void VellGameManager::ChooseLanguage() {
     const std::string language = platform::SystemInfo::Language();
     IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
+    Strings = StringTable::ForLanguage(language, IsChineseLanguage);
 }
 
 void VellGameManager::Init() {

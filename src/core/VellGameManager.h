@@ -8,12 +8,15 @@
 #include "core/PDItemData.h"
 #include "core/SceneData.h"
 #include "core/Single.h"
+#include "core/StringTable.h"
 
 // Holds the data every subsystem shares and runs the start-up sequence.
 class VellGameManager : public Orvandel::Single<VellGameManager> {
 public:
     bool IsChineseLanguage = false;
     std::string LanguageImageID = "_en";
+    // The words of the player's language.
+    StringTable Strings;
     LevelSceneData levelSceneData;
     PDItemData pDItemData;
     ::AdsData AdsData;

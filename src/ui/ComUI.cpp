@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GamTools.h"
+#include "core/VellGameManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -26,7 +27,7 @@ void ComUI::Init() {
 
 void ComUI::Open() {
     Object().SetActive(true);
-    levelText->text = "LEVEL " + std::to_string(GamTools::Level());
+    levelText->text = VellGameManager::Instance().Strings.Format("level.label", GamTools::Level());
     UIBase::Open();
 }
 

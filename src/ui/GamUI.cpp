@@ -44,7 +44,7 @@ void GamUI::Init() {
 }
 
 void GamUI::Open() {
-    levelText->text = "LEVEL " + std::to_string(GamTools::Level());
+    levelText->text = VellGameManager::Instance().Strings.Format("level.label", GamTools::Level());
     if (GamTools::Store().GetInt(GamTools::GuideKey, 1) == 1) {
         GlobalCanvas::Instance().OpenUI("GuideUI", UILayer::Middle);
         return;

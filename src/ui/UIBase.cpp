@@ -5,13 +5,29 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 
 void UIBase::Init() {
     canvasGroup = Object().GetComponent<platform::CanvasGroup>();
     if (canvasGroup == nullptr) throw platform::DataError(TemplatePath(), "(root).components", "no CanvasGroup");
     SetTriggerVisible(false);
+    ShowWordsInLanguage(Object());
 }
+
+void UIBase::ShowWordsInLanguage(platform::SceneObject& object) const {
+    if (auto* label = object.GetComponent<platform::Text>(); label != nullptr && !label->key.empty()) {
+        const StringTable& strings = VellGameManager::Instance().Strings;
+        if (!strings.Has(label->key)) {
+            throw platform::DataError(TemplatePath(), object.Name() + ".Text.key",
+                                      "no text \"" + label->key + "\" in " + strings.ResourcePath());
+        }
+        label->text = strings.Get(label->key);
+    }
+    for (const auto& child : object.Children()) ShowWordsInLanguage(*child);
+}
+
+const std::string& UIBase::WordsOf(std::string_view key) { return VellGameManager::Instance().Strings.Get(key); }
 
 void UIBase::ChangeUIData() {}
 

@@ -34,6 +34,8 @@ public:
     void AddClickEvent(platform::Button& but, std::function<void()> ButEvent, bool IsOnce);
     // The resource path of the localised picture `path` for the system language.
     std::string SetLanguage(std::string_view path);
+    // The words of `key` in the player's language.
+    static const std::string& WordsOf(std::string_view key);
 
 protected:
     // The screen's own object at `path`, or its child 0; each throws DataError naming the
@@ -54,6 +56,9 @@ protected:
     platform::CanvasGroup* canvasGroup = nullptr;
 
 private:
+    // Fills every label of the screen that names a key with that key's words; throws
+    // DataError naming the screen's template and the label for a key the table lacks.
+    void ShowWordsInLanguage(platform::SceneObject& object) const;
     [[noreturn]] void MissingComponent(std::string_view path, std::string_view typeName) const;
     std::string TemplatePath() const;
 };

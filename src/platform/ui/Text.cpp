@@ -22,6 +22,7 @@ constexpr std::array<std::pair<const char*, TextAlign>, 3> kAlignments{{
 void Text::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = FieldPath(context.ResourcePath()).Key(Object().Name()).Key(kTypeName);
     ReadField(fields, "text", text, path);
+    ReadField(fields, "key", key, path);
     ReadField(fields, "fontSize", fontSize, path);
     ReadField(fields, "color", color, path);
     ReadField(fields, "opacity", opacity, path);

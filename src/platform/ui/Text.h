@@ -14,6 +14,9 @@ public:
     static constexpr const char* kTypeName = "Text";
 
     std::string text;
+    // Names the words in the game's string table that `text` is filled from; empty for a label
+    // the game writes itself.
+    std::string key;
     float fontSize = 14.0f;
     Color color;
     // Multiplies the colour's alpha: 0 hides the label, 1 shows it as coloured.
@@ -21,7 +24,7 @@ public:
     TextAlign alignment = TextAlign::Left;
     bool bold = false;
 
-    // Reads "text", "fontSize", "color", "opacity", "alignment" ("Left", "Center", "Right")
+    // Reads "text", "key", "fontSize", "color", "opacity", "alignment" ("Left", "Center", "Right")
     // and "bold".
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
 

@@ -1,0 +1,41 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+// The words of one language, by key, from "Strings/<Language>". A value may hold numbered
+// places ("LEVEL {0}") that Format fills. Every text a player reads comes from here, so a
+// further language is one more file.
+class StringTable {
+public:
+    static constexpr std::string_view kFolder = "Strings/";
+    static constexpr std::string_view kEnglish = "English";
+
+    // The table for a system language: its own file when one ships, else the Chinese table for
+    // a Chinese language and English for every other. Keys a table lacks read as in English.
+    static StringTable ForLanguage(std::string_view language, bool chinese);
+    // One table file's text; throws DataError naming the file and key for anything but an
+    // object of strings.
+    static StringTable Parse(std::string_view resourcePath, std::string_view text);
+
+    // Throws DataError naming this table and the key when the key is not in it.
+    const std::string& Get(std::string_view key) const;
+    // The value with its places filled; a value whose places do not fit is a DataError too.
+    template <typename... Args>
+    std::string Format(std::string_view key, const Args&... args) const {
+        return FormatWith(key, fmt::make_format_args(args...));
+    }
+    bool Has(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+    const std::map<std::string, std::string, std::less<>>& Entries() const { return entries_; }
+    // The file the table's own words come from ("Strings/English").
+    const std::string& ResourcePath() const { return resourcePath_; }
+
+private:
+    std::string FormatWith(std::string_view key, fmt::format_args args) const;
+
+    std::string resourcePath_;
+    std::map<std::string, std::string, std::less<>> entries_;
+};
