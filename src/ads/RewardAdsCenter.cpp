@@ -83,6 +83,7 @@ void RewardAdsCenter::FillFunc(bool IsFill) {
 }
 
 void RewardAdsCenter::RestartRequestFunc() {
+    AdsCenter::Instance().RewardEnded();
     AdsWaterfallSteps::Clear(CurrendLoadRewardObjcte, LoadCompleteRewardObjcte, FindIndex);
     FindCanAds();
 }

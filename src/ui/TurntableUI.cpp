@@ -22,6 +22,8 @@ namespace {
 // The arrow's step is per frame, not per second: it spins faster at a higher frame rate.
 const glm::quat kArrowStep{glm::radians(glm::vec3(0.0f, 0.0f, 10.0f))};
 constexpr float kCloseButtonDelay = 2.0f;
+constexpr int kSectorCount = 8;
+constexpr float kSectorDegrees = 360.0f / kSectorCount;
 
 bool Within(float a, float low, float high) { return low <= a && a <= high; }
 
@@ -50,6 +52,21 @@ void TurntableUI::Init() {
     Win = &RequiredChild("Win");
     Die->SetActive(false);
     Win->SetActive(false);
+    Caption = &RequiredChild("Caption");
+    Hint = &RequiredChild("Hint");
+    collectText = &Required<platform::Text>(RequiredFirstChild("CloseBut"), "CloseBut.children[0]");
+    LabelSectors();
+}
+
+// The labels are written from the rule that pays, so the wheel cannot show one thing and pay another.
+void TurntableUI::LabelSectors() {
+    for (int i = 0; i < kSectorCount; ++i) {
+        const std::string words =
+            VellGameManager::Instance().Strings.Format("wheel.sector", SectorMultiplier(kSectorDegrees * i));
+        for (const char* label : {"BG/Sector", "BG/Shadow"}) {
+            RequiredOn<platform::Text>(label + std::to_string(i)).text = words;
+        }
+    }
 }
 
 void TurntableUI::Open() {
@@ -60,6 +77,12 @@ void TurntableUI::Open() {
     Win->SetActive(isWin);
     // The level is raised only after the wheel has opened: this is the level just played.
     earningsCoin = GamTools::BattlePayout(isWin, VellSceneManager::Instance().coinEARN);
+    collectText->text = VellGameManager::Instance().Strings.Format("wheel.collect", earningsCoin);
+    // From the first frame, not the last wheel's figure until the arrow's first step.
+    ShowPayout(SectorMultiplier(ArrowAngle()));
+    // Nothing to multiply: no ad is offered for it.
+    coinBut->interactable = earningsCoin > 0;
+    ShowHint(false);
     Object().SetActive(true);
     isPlay = true;
     StartCoroutine("WaitClose", WaitClose());
@@ -92,15 +115,32 @@ platform::Sequence TurntableUI::WaitClose() {
 }
 
 void TurntableUI::SetCoinText() {
-    float angle = std::fmod(Arr->EulerAngles().z, 360.0f);
-    if (angle < 0.0f) angle += 360.0f;
-    coinBase = SectorMultiplier(angle);
-    coinText->text = std::to_string(GamTools::CoinSum(int64_t{coinBase} * earningsCoin));
+    coinBase = SectorMultiplier(ArrowAngle());
+    ShowPayout(coinBase);
+}
+
+float TurntableUI::ArrowAngle() const {
+    const float angle = std::fmod(Arr->EulerAngles().z, 360.0f);
+    return angle < 0.0f ? angle + 360.0f : angle;
+}
+
+void TurntableUI::ShowPayout(int32_t multiplier) {
+    coinText->text = std::to_string(GamTools::CoinSum(int64_t{multiplier} * earningsCoin));
 }
 
 void TurntableUI::OnAdsBut() {
     isPlay = false;
-    AdsCenter::Instance().PlayReward([this] { Close(); });
+    ShowHint(false);
+    AdsCenter::Instance().PlayReward([this] { Close(); }, [this] { OnRewardMissed(); });
+}
+
+void TurntableUI::OnRewardMissed() {
+    if (Object().ActiveSelf()) ShowHint(true);
+}
+
+void TurntableUI::ShowHint(bool shown) {
+    Hint->SetActive(shown);
+    Caption->SetActive(!shown);
 }
 
 void TurntableUI::OnCoinBut() {

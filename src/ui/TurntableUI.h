@@ -30,8 +30,14 @@ public:
     // The battle's base payout: the level reward if won, plus the battle's earnings.
     int32_t earningsCoin = 0;
     platform::Text* coinText = nullptr;
+    // The close button's label: what it pays.
+    platform::Text* collectText = nullptr;
+    // "Multiply your coins", and in its place after a rewarded ad closed early, why nothing was paid.
+    platform::SceneObject* Caption = nullptr;
+    platform::SceneObject* Hint = nullptr;
 
-    // Finds the arrow, the buttons and the banners; the banners start hidden. Throws
+    // Finds the arrow, the buttons and the banners, and labels the sectors with their
+    // multipliers; the banners start hidden. Throws
     // DataError when the template lacks one of them.
     void Init() override;
     // Shows the result, settles the base payout and starts the arrow; the close button
@@ -49,8 +55,11 @@ public:
     platform::Sequence WaitClose();
     // The multiplier under the arrow becomes coinBase, and the coin button shows its payout.
     void SetCoinText();
-    // The coin button: the arrow stops on its sector.
+    // The coin button: the arrow stops on its sector. It takes no press when the base payout is
+    // 0: an ad for nothing is not offered.
     void OnAdsBut();
+    // A rewarded ad ended before its reward: the wheel says that only a full watch multiplies.
+    void OnRewardMissed();
     // The close button: pays the base payout.
     void OnCoinBut();
 
@@ -61,4 +70,12 @@ public:
     // At launch: a payout the last battle's wheel still owes is paid at x1, once, and a notice
     // says so when the boot is over.
     static void PayOwedFromLastBattle();
+
+private:
+    void LabelSectors();
+    void ShowHint(bool shown);
+    // The arrow's angle about the axis into the screen, 0 <= a < 360.
+    float ArrowAngle() const;
+    // The coin button's figure: `multiplier` times the base payout.
+    void ShowPayout(int32_t multiplier);
 };

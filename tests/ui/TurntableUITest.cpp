@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ads/AdsCenter.h"
+#include "ads/AdsController.h"
 #include "app/GameProbe.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/services/SystemInfo.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -53,6 +59,15 @@ protected:
         return cells;
     }
     static bool CloseButtonShown(const TurntableUI& wheel) { return wheel.CloseBut->Object().ActiveInHierarchy(); }
+    static bool RewardedAdAsked() {
+        const std::vector<AdRequest> requests = AdsController::Instance().Requested();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const AdRequest& r) { return r.format == AdsType::rewarded; });
+    }
+    static std::string LabelOf(const TurntableUI& wheel, std::string_view path) {
+        const platform::SceneObject* label = wheel.Object().Find(path);
+        return label == nullptr ? "(no " + std::string(path) + ")" : label->GetComponent<platform::Text>()->text;
+    }
 
     // The text of the sector label that the arrow's tip points at, as drawn.
     static std::string LabelUnderArrow(const TurntableUI& wheel) {
@@ -213,4 +228,38 @@ TEST_F(TurntableUITest, EarningsNearTheCoinLimitPayTheLimitInsteadOfOverflowing)
     AdvanceSeconds(2.0f);
     Click("TurntableUI/CloseBut");
     EXPECT_EQ(GamTools::Coin(), std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(TurntableUITest, TheCoinButtonOffersAnAdOnlyForSomethingToMultiplyAndTheWheelSpinsEitherWay) {
+    for (const int coinEARN : {0, 5}) {
+        SCOPED_TRACE("base payout " + std::to_string(coinEARN));
+        Boot();
+        AdvanceSeconds(1.0f);
+        ASSERT_TRUE(AdsCenter::Instance().IsLoaded()) << "a rewarded ad is there to be asked for";
+        TurntableUI& wheel = OpenWheel(false, coinEARN);
+        AdvanceSeconds(0.5f);
+        AdsController::Instance().ClearRequested();
+        EXPECT_EQ(wheel.coinBut->interactable, coinEARN > 0);
+        Click("TurntableUI/CoinBut");
+        EXPECT_EQ(RewardedAdAsked(), coinEARN > 0);
+        EXPECT_EQ(wheel.isPlay, coinEARN == 0) << "only a press that asks for an ad stops the arrow";
+    }
+}
+
+// Every word on the wheel is the player's language: the banners, the caption and its hint,
+// the close button's payout and the sector labels.
+TEST_F(TurntableUITest, TheWheelSpeaksThePlayersLanguage) {
+    struct LanguageOverride {
+        LanguageOverride() { platform::SystemInfo::SetLanguageOverride("ChineseSimplified"); }
+        ~LanguageOverride() { platform::SystemInfo::SetLanguageOverride(""); }
+    } chinese;
+    Boot();
+    TurntableUI& wheel = OpenWheel(true, 4);
+    AdvanceSeconds(2.05f);
+    EXPECT_EQ(LabelOf(wheel, "Win/Label"), "胜利！");
+    EXPECT_EQ(LabelOf(wheel, "Die/Label"), "失败");
+    EXPECT_EQ(LabelOf(wheel, "Caption"), "金币翻倍！");
+    EXPECT_EQ(LabelOf(wheel, "Hint"), "看完广告才能翻倍");
+    EXPECT_EQ(LabelOf(wheel, "CloseBut/Label"), "领取 " + std::to_string(LevelReward(1) + 4));
+    EXPECT_EQ(LabelOf(wheel, "BG/Sector4"), "×5");
 }
