@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "ui/GamUI.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/SaveNoticeUI.h"
 
 namespace {
 
@@ -59,5 +60,11 @@ void BootUI::OnBarFull() {
     UIBase::Close();
     // Directly, not through OpenUI: no input block and no move to the front.
     if (GamUI* gamUI = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle)) gamUI->Open();
-    PlayOpenAds();
+    // What happened to the player's save is read before an ad covers the screen.
+    if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
+        notices->Release();
+        notices->WhenRead([this] { PlayOpenAds(); });
+    } else {
+        PlayOpenAds();
+    }
 }

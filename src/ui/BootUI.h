@@ -23,13 +23,13 @@ public:
     void Init() override;
     // Shows the screen and starts the bar.
     void Open() override;
-    // Fills the bar to 1 over three seconds; when it is full the screen hides and the main
-    // screen opens.
+    // Fills the bar to 1 over three seconds; when it is full the screen hides, the main screen
+    // opens and the save notices waiting show, and once they are read the launch's ad is asked for.
     void Close() override;
     // Turns the spinner a fixed step every frame while the bar fills.
     bool StepsEveryFrame() const override { return true; }
     void Update() override;
-    // Marks the first boot as passed.
+    // The first launch is marked as passed and shows no ad; every later one asks for an interstitial.
     void PlayOpenAds();
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/SaveNoticeUI.h"
 
 #include <string>
+#include <utility>
 
 #include "board/VellSceneManager.h"
 #include "core/VellGameManager.h"
@@ -80,6 +81,7 @@ void SaveNoticeUI::Close() {
     Object().SetActive(false);
     UIBase::Close();
     ShowNext();
+    RunWhenRead();
 }
 
 SaveNoticeUI::Notice SaveNoticeUI::Describe(const SaveGuard::Recovery& recovery) {
@@ -97,6 +99,16 @@ void SaveNoticeUI::Post(Notice notice) {
 void SaveNoticeUI::Release() {
     released = true;
     ShowNext();
+}
+
+void SaveNoticeUI::WhenRead(std::function<void()> then) {
+    whenRead = std::move(then);
+    RunWhenRead();
+}
+
+void SaveNoticeUI::RunWhenRead() {
+    if (!whenRead || !queued.empty() || Object().ActiveSelf()) return;
+    std::exchange(whenRead, nullptr)();
 }
 
 void SaveNoticeUI::ShowNext() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/save/SaveGuard.h"
@@ -41,12 +42,17 @@ public:
     void Post(Notice notice);
     // From now on queued notices show at once (the boot is over and the first screen is up).
     void Release();
+    // Runs `then` once no notice shows or waits: at once when none does, else when the last
+    // one is closed. A later call replaces a `then` still waiting.
+    void WhenRead(std::function<void()> then);
     void OnCloseBut();
 
 private:
     void ShowNext();
+    void RunWhenRead();
 
     std::deque<Notice> queued;
+    std::function<void()> whenRead;
     bool released = false;
     // Whether the board was locked before the notice locked it.
     bool boardLockedBelow = false;
