@@ -194,6 +194,9 @@ TEST_F(InstallUITest, SoundAndVibrationAreHeardThroughABuyADragAndABattleOnlyWhi
             EXPECT_TRUE(heard.empty()) << *heard.begin();
             EXPECT_TRUE(platform::Haptics::Triggered().empty());
         }
+        // Paid, the wheel owes nothing: the next launch opens no notice over the main screen.
+        AdvanceSeconds(2.1f);
+        Click("TurntableUI/CloseBut");
         session_.reset();
         VibrateController::ResetInstance();
     }
