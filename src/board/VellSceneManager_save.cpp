@@ -4,26 +4,11 @@
 #include "board/ObjectPool.h"
 #include "board/SceneNowItemData.h"
 #include "core/GamTools.h"
-#include "core/VellGameManager.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/GuideUI.h"
 #include "ui/ItemShowUI.h"
 #include "ui/SaveNoticeUI.h"
 #include "ui/UnlockUI.h"
-
-namespace {
-
-// Labels break only at '\n', so the lines are set here to fit the notice.
-SaveNoticeUI::Notice CannotSave(const std::string& reason) {
-    if (VellGameManager::Instance().IsChineseLanguage) {
-        return {"无法存档", "游戏现在无法存档，\n刚才的操作已撤销。\n请清理设备空间后继续游戏。", "原因：" + reason};
-    }
-    return {"CANNOT SAVE",
-            "The game cannot save now,\nso what you just did\nis undone. Free some space\non this device to play on.",
-            "Reason: " + reason};
-}
-
-}  // namespace
 
 // Before the panel is up no board or screen shows progress yet: they read the save as they
 // come up. The notice comes last: the screens before it free the board as they close.
@@ -35,7 +20,7 @@ void VellSceneManager::ShowSavedProgress(const platform::KeyValueStore::WriteFai
     GamTools::NotifyCoinChanged();
     if (!failure.startsRun) return;
     if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
-        notices->Post(CannotSave(failure.reason));
+        notices->Post(SaveNoticeUI::Worded("notice.cannot_save", failure.reason));
     }
 }
 

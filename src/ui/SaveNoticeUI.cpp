@@ -13,47 +13,16 @@ namespace {
 
 using platform::SaveGuard;
 
-struct Words {
-    const char* title;
-    const char* body;
-    const char* keptAs;
-};
-
-// Labels break only at '\n', so the lines are set here to fit the panel.
-Words EnglishWords(SaveGuard::Outcome outcome) {
+// Where the table keeps the words of each outcome.
+std::string_view KeyOf(SaveGuard::Outcome outcome) {
     switch (outcome) {
-        case SaveGuard::Outcome::Kept:
-            return {"SAVE CHECKED",
-                    "A damaged log file lay beside\nyour save and was set aside.\nYour progress is safe.",
-                    "It was kept as"};
-        case SaveGuard::Outcome::Restored:
-            return {"SAVE RESTORED", "Your save was damaged.\nThe last good copy is back.",
-                    "The damaged file was kept as"};
-        case SaveGuard::Outcome::RestoredMissing:
-            return {"SAVE RESTORED", "Your save was missing.\nThe last good copy is back.", "It came from the backup."};
-        case SaveGuard::Outcome::LostRecentPlay:
-            return {"SAVE CHECKED",
-                    "The last moments of play\ncould not be recovered.\nThe rest of your progress\nis safe.",
-                    "The damaged log was kept as"};
+        case SaveGuard::Outcome::Kept: return "notice.kept";
+        case SaveGuard::Outcome::Restored: return "notice.restored";
+        case SaveGuard::Outcome::RestoredMissing: return "notice.restored_missing";
+        case SaveGuard::Outcome::LostRecentPlay: return "notice.lost_play";
         case SaveGuard::Outcome::StartedFresh: break;
     }
-    return {"NEW GAME", "Your save was damaged and\nno good copy was found,\nso a new game begins.",
-            "The damaged file was kept as"};
-}
-
-Words ChineseWords(SaveGuard::Outcome outcome) {
-    switch (outcome) {
-        case SaveGuard::Outcome::Kept:
-            return {"存档检查", "存档旁有一个损坏的日志文件，\n已移到一边。\n你的进度完好无损。", "它保存为"};
-        case SaveGuard::Outcome::Restored:
-            return {"存档已恢复", "你的存档已损坏。\n已恢复最近一次完好的备份。", "损坏的文件保存为"};
-        case SaveGuard::Outcome::RestoredMissing:
-            return {"存档已恢复", "你的存档不见了。\n已恢复最近一次完好的备份。", "它来自备份。"};
-        case SaveGuard::Outcome::LostRecentPlay:
-            return {"存档检查", "最后片刻的游戏进度\n无法恢复。\n其余进度完好无损。", "损坏的日志保存为"};
-        case SaveGuard::Outcome::StartedFresh: break;
-    }
-    return {"新游戏", "你的存档已损坏，\n且没有完好的备份，\n将开始新游戏。", "损坏的文件保存为"};
+    return "notice.new_game";
 }
 
 }  // namespace
@@ -85,10 +54,16 @@ void SaveNoticeUI::Close() {
 }
 
 SaveNoticeUI::Notice SaveNoticeUI::Describe(const SaveGuard::Recovery& recovery) {
-    const Words words =
-        VellGameManager::Instance().IsChineseLanguage ? ChineseWords(recovery.outcome) : EnglishWords(recovery.outcome);
-    if (recovery.setAside.empty()) return {words.title, words.body, words.keptAs};
-    return {words.title, words.body, std::string(words.keptAs) + "\n" + recovery.setAside.filename().string()};
+    Notice notice = Worded(KeyOf(recovery.outcome));
+    if (!recovery.setAside.empty()) notice.detail += "\n" + recovery.setAside.filename().string();
+    return notice;
+}
+
+// Labels break only at '\n', so the table's lines are set to fit the panel.
+SaveNoticeUI::Notice SaveNoticeUI::Worded(std::string_view key, const std::string& place) {
+    const StringTable& words = VellGameManager::Instance().Strings;
+    const std::string at(key);
+    return {words.Format(at + ".title", place), words.Format(at + ".body", place), words.Format(at + ".detail", place)};
 }
 
 void SaveNoticeUI::Post(Notice notice) {

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/save/SaveGuard.h"
 #include "ui/UIBase.h"
@@ -36,8 +37,11 @@ public:
     // Closes this notice and opens the next one queued, if any.
     void Close() override;
 
-    // The words for `recovery` in the system language.
+    // The words for `recovery` in the player's language.
     static Notice Describe(const platform::SaveGuard::Recovery& recovery);
+    // The notice whose words the string table holds under `key` (".title", ".body", ".detail"),
+    // `place` filling their numbered place {0}.
+    static Notice Worded(std::string_view key, const std::string& place = "");
     // Queues `notice`; it shows once the queue is released and the notices before it are read.
     void Post(Notice notice);
     // From now on queued notices show at once (the boot is over and the first screen is up).

@@ -27,16 +27,6 @@ constexpr float kSectorDegrees = 360.0f / kSectorCount;
 
 bool Within(float a, float low, float high) { return low <= a && a <= high; }
 
-// Labels break only at '\n', so the lines are set here to fit the notice's panel.
-SaveNoticeUI::Notice LastBattleNotice(int coins) {
-    const std::string n = std::to_string(coins);
-    if (VellGameManager::Instance().IsChineseLanguage) {
-        return {"战斗奖励", "你从上一场战斗中\n获得了 " + n + " 金币", "游戏在转盘发奖前关闭了。"};
-    }
-    return {"BATTLE REWARD", "You got " + n + " coins\nfrom your last battle",
-            "The game closed before\nthe wheel paid it."};
-}
-
 }  // namespace
 
 void TurntableUI::Init() {
@@ -156,7 +146,7 @@ void TurntableUI::PayOwedFromLastBattle() {
     if (GamTools::TurntableOwedCoin() != 0) return;
     platform::Log::Info("TurntableUI: paid the {} coins the last battle's wheel still owed", owed);
     if (auto* notices = GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top)) {
-        notices->Post(LastBattleNotice(owed));
+        notices->Post(SaveNoticeUI::Worded("notice.battle_reward", std::to_string(owed)));
     }
 }
 

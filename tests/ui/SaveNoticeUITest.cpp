@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/StringTable.h"
 #include "core/VellGameManager.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
@@ -16,6 +17,10 @@ class SaveNoticeUITest : public ScreenSessionFixture {
 protected:
     static SaveNoticeUI& Notices() {
         return *GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top);
+    }
+    static void UseLanguage(bool chinese) {
+        VellGameManager::Instance().Strings =
+            StringTable::ForLanguage(chinese ? "ChineseSimplified" : "English", chinese);
     }
 };
 
@@ -46,7 +51,7 @@ TEST_F(SaveNoticeUITest, EachRecoveryIsToldInItsOwnWords) {
     Notices().Release();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title + std::string(" / ") + c.saying);
-        VellGameManager::Instance().IsChineseLanguage = c.chinese;
+        UseLanguage(c.chinese);
         Notices().Post(SaveNoticeUI::Describe({c.outcome, "checked", "/data/save.db.damaged-20261225T000000Z"}));
         ASSERT_TRUE(GlobalCanvas::Instance().IsOpen("SaveNoticeUI"));
         EXPECT_EQ(Notices().Title->text, c.title);
@@ -57,5 +62,31 @@ TEST_F(SaveNoticeUITest, EachRecoveryIsToldInItsOwnWords) {
         }
         Click("SaveNoticeUI/BG/CloseBut");
         EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("SaveNoticeUI"));
+    }
+}
+
+// The notices the game posts itself read their words, and the number or reason they carry,
+// from the player's table.
+TEST_F(SaveNoticeUITest, TheGamesOwnNoticesAreWordedInThePlayersLanguage) {
+    struct Case {
+        const char* key;
+        const char* place;
+        bool chinese;
+        const char* title;
+        const char* saying;
+    };
+    const Case cases[] = {
+        {"notice.battle_reward", "40", false, "BATTLE REWARD", "You got 40 coins"},
+        {"notice.battle_reward", "40", true, "战斗奖励", "获得了 40 金币"},
+        {"notice.cannot_save", "the disk is full", false, "CANNOT SAVE", "Reason: the disk is full"},
+        {"notice.cannot_save", "the disk is full", true, "无法存档", "原因：the disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + std::string(c.chinese ? " in Chinese" : ""));
+        UseLanguage(c.chinese);
+        const SaveNoticeUI::Notice notice = SaveNoticeUI::Worded(c.key, c.place);
+        EXPECT_EQ(notice.title, c.title);
+        EXPECT_NE((notice.body + "\n" + notice.detail).find(c.saying), std::string::npos) << notice.body << "\n"
+                                                                                          << notice.detail;
     }
 }
