@@ -1,20 +1,27 @@
 #include "ui/GamUI.h"
 
 #include <functional>
+#include <utility>
 
 #include "ads/AdsCenter.h"
 #include "audio/AudioManager.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/InstallUI.h"
 
 namespace {
+
+// The hint to merge stays about two seconds: read at a glance, then out of the way.
+constexpr float kFullHintHoldSeconds = 1.5f;
+constexpr float kFullHintFadeSeconds = 0.5f;
 
 // A coin-change handler that does nothing once its screen is gone: a host that starts the game
 // again within one process leaves the old screen's handlers in the list.
@@ -62,14 +69,19 @@ void GamUI::SetBusInteractable() {
     const bool roomOnBoard = VellSceneManager::Instance().IsShop();
     shopPersonBut->interactable = roomOnBoard;
     shopDinosaurBut->interactable = roomOnBoard;
+    fullBoardCover->SetActive(!roomOnBoard);
+    UpdateShopBut();
 }
 
 void GamUI::SetCoinText() { coinText->text = std::to_string(GamTools::GetTextCoin()); }
 
 void GamUI::UpdateShopBut() {
     const SceneData& faces = VellGameManager::Instance().sceneData;
-    ShowShopFace(*personFace, *personPrice, GamTools::ShopPersonCoin(), faces.shopPersonT, faces.shopPersonF);
-    ShowShopFace(*dinosaurFace, *dinosaurPrice, GamTools::ShopDinosaurCoin(), faces.shopDinosaurT, faces.shopDinosaurF);
+    const bool boardFull = !VellSceneManager::Instance().IsShop();
+    ShowShopFace(*personFace, *personPrice, GamTools::ShopPersonCoin(), boardFull, faces.shopPersonT,
+                 faces.shopPersonF);
+    ShowShopFace(*dinosaurFace, *dinosaurPrice, GamTools::ShopDinosaurCoin(), boardFull, faces.shopDinosaurT,
+                 faces.shopDinosaurF);
 }
 
 void GamUI::ShopButsInit() {
@@ -84,7 +96,11 @@ void GamUI::ShopButsInit() {
                                               "ShopButs/shopDinosaurBut.children[0]");
     shopPersonBut->AddListener([this] { OnShopPersonBut(); });
     shopDinosaurBut->AddListener([this] { OnShopDinosaurBut(); });
-    UpdateShopBut();
+    fullBoardCover = &RequiredChild("ShopButs/FullBoard");
+    RequiredOn<platform::Button>("ShopButs/FullBoard").AddListener([this] { OnFullBoardPress(); });
+    fullHint = &RequiredOn<platform::CanvasGroup>("FullHint");
+    fullHint->Object().SetActive(false);
+    SetBusInteractable();
     GamTools::updataCoin.push_back(WhileAlive(*this, &GamUI::UpdateShopBut));
 }
 
@@ -146,10 +162,28 @@ void GamUI::AdsDinosaur() {
 
 void GamUI::BaseClose() { UIBase::Close(); }
 
-void GamUI::ShowShopFace(platform::Image& face, platform::Text& priceLabel, int price, const std::string& payFace,
-                         const std::string& adFace) {
+void GamUI::OnFullBoardPress() {
+    if (std::exchange(fullHintShown, true)) return;
+    platform::CanvasGroup& hint = *fullHint;
+    hint.alpha = 1.0f;
+    hint.Object().SetActive(true);
+    Invoke("FadeFullHint", kFullHintHoldSeconds, [&hint] {
+        platform::Engine::Current().Tweens().Float(
+            &hint, 1.0f, 0.0f, kFullHintFadeSeconds, [&hint](float alpha) { hint.alpha = alpha; },
+            [&hint] { hint.Object().SetActive(false); });
+    });
+}
+
+// The price label's child is its coin icon, which a full board's word goes without.
+void GamUI::ShowShopFace(platform::Image& face, platform::Text& priceLabel, int price, bool boardFull,
+                         const std::string& payFace, const std::string& adFace) {
     const bool canPay = price <= GamTools::Coin();
     face.sprite = canPay ? payFace : adFace;
-    priceLabel.Object().SetActive(canPay);
-    if (canPay) priceLabel.text = std::to_string(price);
+    priceLabel.Object().SetActive(canPay || boardFull);
+    if (platform::SceneObject* coinIcon = priceLabel.Object().Child(0)) coinIcon->SetActive(!boardFull);
+    if (boardFull) {
+        priceLabel.text = WordsOf("shop.full");
+    } else if (canPay) {
+        priceLabel.text = std::to_string(price);
+    }
 }

@@ -5,13 +5,15 @@
 
 namespace platform {
 class Button;
+class CanvasGroup;
 class Image;
 class SceneObject;
 class Text;
 }  // namespace platform
 
 // The main screen between battles: coins and level, the two buy buttons with their prices,
-// and the buttons for the collection, the settings and the battle.
+// and the buttons for the collection, the settings and the battle. While the board is full
+// both buy buttons say so, and the first press on them in a launch says how to make room.
 class GamUI : public UIBase {
 public:
     static constexpr const char* kTypeName = "GamUI";
@@ -33,11 +35,13 @@ public:
     // Hides the screen, input off.
     void Close() override;
 
-    // The buy buttons take presses exactly while the player's grid has a free cell.
+    // The buy buttons take presses exactly while the player's grid has a free cell; their
+    // faces are refreshed.
     void SetBusInteractable();
     // The coins as shown, at most 99999.
     void SetCoinText();
-    // Each buy button shows its paying face and price, or its ad face without price.
+    // Each buy button shows its paying face and price, or its ad face without price; on a
+    // full board either face says "full" instead of a price.
     void UpdateShopBut();
     // Finds and binds the buy buttons, refreshes them and follows every change of coins.
     void ShopButsInit();
@@ -55,14 +59,21 @@ public:
     void AdsDinosaur();
     // Input off; the screen stays visible.
     void BaseClose();
+    // A press on the buy buttons of a full board: the first one in a launch shows the hint to
+    // merge, which fades by itself.
+    void OnFullBoardPress();
 
 private:
-    static void ShowShopFace(platform::Image& face, platform::Text& priceLabel, int price, const std::string& payFace,
-                             const std::string& adFace);
+    static void ShowShopFace(platform::Image& face, platform::Text& priceLabel, int price, bool boardFull,
+                             const std::string& payFace, const std::string& adFace);
 
     // Each buy button's picture, and its price label on its child 0.
     platform::Image* personFace = nullptr;
     platform::Image* dinosaurFace = nullptr;
     platform::Text* personPrice = nullptr;
     platform::Text* dinosaurPrice = nullptr;
+    // Over both buy buttons, taking their presses only while the board is full.
+    platform::SceneObject* fullBoardCover = nullptr;
+    platform::CanvasGroup* fullHint = nullptr;
+    bool fullHintShown = false;
 };
