@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "app/FrameDrawer.h"
 #include "app/GameProbe.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrateController.h"
@@ -17,6 +23,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/ComUI.h"
 #include "ui/GamUI.h"
@@ -48,6 +55,30 @@ protected:
         EXPECT_EQ(but.Object().Child(1)->ActiveSelf(), on) << but.Object().Name() << " on marker, " << why;
     }
 };
+
+std::vector<uint32_t> PixelsIn(FrameDrawer& drawer, const SDL_Rect& area) {
+    drawer.Draw();
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.w) * area.h);
+    SDL_RenderReadPixels(drawer.Output().Sdl(), &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.w * 4);
+    return pixels;
+}
+
+// The canvas x of the label's leftmost inked column as drawn: the frame with the label against
+// the frame without it, over the label's row of the screen.
+int InkLeftEdge(FrameDrawer& drawer, platform::Text& label) {
+    const platform::FRect box = label.Object().GetComponent<platform::RectTransform>()->CanvasRect();
+    const SDL_Rect row{0, static_cast<int>(box.y), 720, static_cast<int>(box.h)};
+    const std::vector<uint32_t> with = PixelsIn(drawer, row);
+    const float opacity = std::exchange(label.opacity, 0.0f);
+    const std::vector<uint32_t> without = PixelsIn(drawer, row);
+    label.opacity = opacity;
+    for (int x = 0; x < row.w; ++x) {
+        for (int y = 0; y < row.h; ++y) {
+            if (with[y * row.w + x] != without[y * row.w + x]) return x;
+        }
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -149,6 +180,19 @@ TEST_F(InstallUITest, ANewLaunchShowsBothSwitchesOnWhateverTheyWereBefore) {
     EXPECT_TRUE(VibrateController::Instance().Vibrate);
     ExpectSwitchShows(*Settings().SoudunsBut, true, "at launch");
     ExpectSwitchShows(*Settings().ChakeBut, true, "at launch");
+}
+
+TEST_F(InstallUITest, TheSoundAndVibrationLabelsStartAtTheSameDistanceFromTheirRows) {
+    Boot();
+    Click("GamUI/InstallBut");
+    FrameDrawer drawer(platform::Renderer::CreateHeadless(720, 1280));
+    auto label = [](const char* path) { return Settings().Object().Find(path)->GetComponent<platform::Text>(); };
+    const int sound = InkLeftEdge(drawer, *label("BG/SoundLabel"));
+    const int vibration = InkLeftEdge(drawer, *label("BG/VibrationLabel"));
+    ASSERT_GT(sound, 0) << "SOUND is drawn";
+    ASSERT_GT(vibration, 0) << "VIBRATION is drawn";
+    // Glyphs start a pixel or two apart within their own boxes; a label set off is dozens.
+    EXPECT_NEAR(sound, vibration, 3) << "SOUND starts at x " << sound << ", VIBRATION at x " << vibration;
 }
 
 TEST_F(InstallUITest, SoundAndVibrationAreHeardThroughABuyADragAndABattleOnlyWhileSwitchedOn) {
