@@ -4,6 +4,7 @@
 
 #include "core/GamTools.h"
 #include "core/ObjBaseData.h"
+#include "core/VellGameManager.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
@@ -34,7 +35,10 @@ bool IsReached(const std::string& name) { return GamTools::Store().GetInt(GamToo
 ShopItemUI::ShopItemUI(ObjBaseData& objBase, platform::SceneObject& tam) : Name(objBase.Name), objBaseData(&objBase) {
     Mask = &TilePart(tam, "Mask");
     const int shownLevel = objBase.Level + 1;
-    TilePartWith<platform::Text>(tam, "LevelText").text = "Level." + std::to_string(shownLevel);
+    // A unit's name is its own in every language; the words around the level are the table's.
+    TilePartWith<platform::Text>(tam, "NameText").text = Name;
+    TilePartWith<platform::Text>(tam, "LevelText").text =
+        VellGameManager::Instance().Strings.Format("collection.level", shownLevel);
     TilePartWith<platform::Image>(tam, "ItemImage").sprite = "ItemImage/" + Name;
     TilePartWith<platform::Image>(tam, "AtkValue").fillAmount = static_cast<float>(shownLevel) / 11.0f;
     if (IsReached(Name)) Mask->SetActive(false);

@@ -7,7 +7,7 @@ namespace platform {
 class SceneObject;
 }  // namespace platform
 
-// One tile of the collection: a unit's picture, level and strength bar, masked until the
+// One tile of the collection: a unit's picture, name, level and strength bar, masked until the
 // player first obtains the unit.
 class ShopItemUI {
 public:

@@ -6,6 +6,7 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "core/ObjBaseData.h"
+#include "core/VellGameManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -20,6 +21,7 @@ void UnlockUI::Init() {
     D->SetActive(false);
     P->SetActive(false);
     Item = &RequiredOn<platform::Image>("Item");
+    Name = &RequiredOn<platform::Text>("Name");
     vText = &RequiredOn<platform::Text>("Text");
     Fill = &RequiredOn<platform::Image>("Value/Fill");
 }
@@ -44,8 +46,10 @@ void UnlockUI::Show(const ObjBaseData& objBase) {
         P->SetActive(kind == ItemEnum::Person);
     }
     Item->sprite = "ItemImage/" + objBase.Name;
+    // A unit's name is its own in every language; the words around the level are the table's.
+    Name->text = objBase.Name;
     const int shownLevel = objBase.Level + 1;
-    vText->text = "LV." + std::to_string(shownLevel);
+    vText->text = VellGameManager::Instance().Strings.Format("unlock.level", shownLevel);
     Fill->fillAmount = static_cast<float>(shownLevel) / 11.0f;
     shown = &objBase;
     Open();

@@ -11,7 +11,7 @@ class Text;
 }  // namespace platform
 
 // The new-unit screen: announces a unit the first time the player obtains it, in the frame of
-// its kind, with its picture, level and strength bar. The board is locked while it shows.
+// its kind, with its picture, name, level and strength bar. The board is locked while it shows.
 class UnlockUI : public UIBase {
 public:
     static constexpr const char* kTypeName = "UnlockUI";
@@ -20,10 +20,11 @@ public:
     platform::SceneObject* D = nullptr;
     platform::SceneObject* P = nullptr;
     platform::Image* Item = nullptr;
+    platform::Text* Name = nullptr;
     platform::Text* vText = nullptr;
     platform::Image* Fill = nullptr;
 
-    // Finds the frames (both start hidden), the picture, the level text and the bar. Throws
+    // Finds the frames (both start hidden), the picture, the name, the level text and the bar. Throws
     // DataError when the template lacks one of them.
     void Init() override;
     void Open() override;

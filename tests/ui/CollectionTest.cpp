@@ -78,6 +78,7 @@ TEST_F(CollectionTest, TheFirstMergeToAUnitAnnouncesItOnceWithItsFrameLevelAndBa
     EXPECT_TRUE(GlobalCanvas::Instance().IsOpen("UnlockUI"));
     EXPECT_TRUE(shown->P->ActiveSelf());
     EXPECT_FALSE(shown->D->ActiveSelf());
+    EXPECT_EQ(shown->Name->text, third);
     EXPECT_EQ(shown->vText->text, "LV.3");
     EXPECT_FLOAT_EQ(shown->Fill->fillAmount, 3.0f / 11.0f);
     EXPECT_EQ(shown->Item->sprite, "ItemImage/" + third);
@@ -163,6 +164,7 @@ TEST_F(CollectionTest, EveryUnitHasItsTileAndOnlyUnitsNotReachedAreMasked) {
             platform::SceneObject& tile = *l.list->content->Child(i);
             EXPECT_EQ(l.tiles->at(record.Name).Mask, tile.Find("Mask")) << "tile i belongs to record i";
             EXPECT_EQ(tile.Find("Mask")->ActiveSelf(), !Reached(record.Name));
+            EXPECT_EQ(tile.Find("NameText")->GetComponent<platform::Text>()->text, record.Name);
             EXPECT_EQ(tile.Find("LevelText")->GetComponent<platform::Text>()->text, "Level." + std::to_string(i + 1));
             EXPECT_EQ(tile.Find("ItemImage")->GetComponent<platform::Image>()->sprite, "ItemImage/" + record.Name);
             EXPECT_FLOAT_EQ(tile.Find("AtkValue")->GetComponent<platform::Image>()->fillAmount,
@@ -200,4 +202,25 @@ TEST_F(CollectionTest, SwitchingTabsDimsTheCaptionSwapsTheListsAndSlidesTheMarke
     GlobalCanvas::Instance().OpenUI("ItemShowUI", UILayer::Middle);
     EXPECT_TRUE(collection.DinosaurTG->IsOn()) << "the selected tab stays selected";
     EXPECT_TRUE(collection.DinosaurSV->Object().ActiveSelf());
+}
+
+// Names are the units' own in every language; the words around them are the player's.
+TEST_F(CollectionTest, InChineseTheTabsAndLevelsAreChineseAndTheNamesStayAsTheyAre) {
+    Boot(1, "ChineseSimplified");
+    const ObjBaseData& raptor = Catalogue().Dinosaur[1];
+    ASSERT_EQ(raptor.Name, "Raptor");
+    Collection().UnlockItem(raptor.Name);
+    UnlockUI* shown = Announcement();
+    ASSERT_NE(shown, nullptr);
+    auto words = [](const UIBase& screen, const char* path) {
+        return screen.Object().Find(path)->GetComponent<platform::Text>()->text;
+    };
+    EXPECT_EQ(words(*shown, "Caption"), "新单位！");
+    EXPECT_EQ(words(*shown, "Name"), "Raptor");
+    EXPECT_EQ(words(*shown, "Text"), "2 级");
+    EXPECT_EQ(words(*shown, "CloseBut/Text"), "好的");
+    EXPECT_EQ(words(Collection(), "PersonTG/Text"), "士兵");
+    EXPECT_EQ(words(Collection(), "DinosaurTG/Text"), "恐龙");
+    EXPECT_EQ(words(Collection(), "DinosaurSV/Content/1/NameText"), "Raptor");
+    EXPECT_EQ(words(Collection(), "DinosaurSV/Content/1/LevelText"), "2 级");
 }

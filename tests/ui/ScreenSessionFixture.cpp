@@ -26,12 +26,13 @@ void ScreenSessionFixture::TearDown() {
     fs::remove_all(data_);
 }
 
-void ScreenSessionFixture::Boot(int level) {
+void ScreenSessionFixture::Boot(int level, std::string_view language) {
     // The session before ends first: its end takes down the managers the new one makes.
     session_.reset();
     LaunchOptions options;
     options.dataDir = data_;
     options.assetsDir = REX_ASSETS;
+    options.language = language;
     session_ = std::make_unique<GameSession>(options);
     session_->Store().SetInt(GamTools::GuideKey, 0);
     session_->Store().SetInt(GamTools::NowLevelKey, level);

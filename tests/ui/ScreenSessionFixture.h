@@ -15,8 +15,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the game with the tutorial done at `level` and plays the boot screen through.
-    void Boot(int level = 1);
+    // Starts the game with the tutorial done at `level` and plays the boot screen through, in
+    // the system's language or in `language` ("ChineseSimplified", ...).
+    void Boot(int level = 1, std::string_view language = {});
     static void Advance(int frames);
     static void AdvanceSeconds(float seconds);
     // Advances until the screen is open; false when it is not within `seconds`.
