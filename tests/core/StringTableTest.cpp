@@ -19,8 +19,8 @@ TEST(StringTableTest, ALanguageWithoutItsOwnFileReadsByTheLanguageRule) {
 TEST(StringTableTest, EveryShippedLanguageHasEveryEnglishKeyAndTheSamePlaces) {
     platform::Resources::SetRoot(REX_ASSETS);
     const StringTable english = StringTable::ForLanguage("English", false);
-    const auto own = StringTable::Parse("Strings/ChineseSimplified",
-                                        *platform::Resources::ReadText("Strings/ChineseSimplified"));
+    const auto own =
+        StringTable::Parse("Strings/ChineseSimplified", *platform::Resources::ReadText("Strings/ChineseSimplified"));
     for (const auto& [key, words] : english.Entries()) {
         ASSERT_TRUE(own.Has(key)) << key;
         for (const char* place : {"{0}", "{1}"}) {

@@ -15,6 +15,11 @@ using platform::SaveGuard;
 
 class SaveNoticeUITest : public ScreenSessionFixture {
 protected:
+    // The game manager outlives the session: later tests read English again.
+    void TearDown() override {
+        UseLanguage(false);
+        ScreenSessionFixture::TearDown();
+    }
     static SaveNoticeUI& Notices() {
         return *GlobalCanvas::Instance().FindUI<SaveNoticeUI>("SaveNoticeUI", UILayer::Top);
     }
