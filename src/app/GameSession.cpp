@@ -119,3 +119,7 @@ void GameSession::Release(glm::vec2 canvasPoint) {
     platform::PointerInput& pointer = platform::Engine::Current().Pointer();
     if (pointer.IsDown() || !ads_->TakesPointer()) pointer.Release(canvasPoint);
 }
+
+void GameSession::Wheel(float notches) {
+    if (!ads_->TakesPointer()) platform::Engine::Current().Pointer().Wheel(notches);
+}

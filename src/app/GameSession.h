@@ -28,6 +28,8 @@ public:
     void Press(glm::vec2 canvasPoint);
     void Move(glm::vec2 canvasPoint);
     void Release(glm::vec2 canvasPoint);
+    // The mouse wheel turns in the game only while no full-screen ad shows.
+    void Wheel(float notches);
 
 private:
     std::unique_ptr<platform::KeyValueStore> store_;

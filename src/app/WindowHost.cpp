@@ -94,6 +94,7 @@ void WindowHost::ForwardPointer(const SDL_Event& event) {
         case platform::PointerInput::Kind::Press: session_.Press(pointer->position); break;
         case platform::PointerInput::Kind::Move: session_.Move(pointer->position); break;
         case platform::PointerInput::Kind::Release: session_.Release(pointer->position); break;
+        case platform::PointerInput::Kind::Wheel: session_.Wheel(pointer->notches); break;
     }
 }
 

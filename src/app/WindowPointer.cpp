@@ -23,6 +23,7 @@ std::optional<Event> WindowPointer::Translate(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: return FromFinger(event);
+        case SDL_MOUSEWHEEL: return FromWheel(event.wheel);
         default: return std::nullopt;
     }
 }
@@ -35,6 +36,13 @@ std::optional<Event> WindowPointer::FromMouse(const SDL_Event& event) const {
     }
     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
     return At(event.type == SDL_MOUSEBUTTONDOWN ? Kind::Press : Kind::Release, event.button.x, event.button.y);
+}
+
+std::optional<Event> WindowPointer::FromWheel(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.which == SDL_TOUCH_MOUSEID || wheel.preciseY == 0.0f) return std::nullopt;
+    // A "natural" scrolling system reports the wheel flipped; the game wants the hand's turn.
+    const float notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.preciseY : wheel.preciseY;
+    return Event{Kind::Wheel, {}, notches};
 }
 
 std::optional<Event> WindowPointer::FromFinger(const SDL_Event& event) {

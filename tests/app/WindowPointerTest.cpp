@@ -140,3 +140,38 @@ TEST_F(WindowPointerTest, OneTouchPressesOnceAndOnlyTheFirstFingerDrives) {
     ASSERT_TRUE(next.has_value());
     EXPECT_NEAR(next->position.y, 640.0f, 0.5f);
 }
+
+TEST_F(WindowPointerTest, TheWheelTurnsInNotchesAwayFromThePlayerWhicheverWayTheSystemFlipsIt) {
+    struct Case {
+        const char* what;
+        float preciseX;
+        float preciseY;
+        Uint32 direction;
+        Uint32 which;
+        std::optional<float> notches;
+    };
+    const Case cases[] = {
+        {"one notch away", 0, 1, SDL_MOUSEWHEEL_NORMAL, 0, 1.0f},
+        {"two notches towards", 0, -2, SDL_MOUSEWHEEL_NORMAL, 0, -2.0f},
+        {"a trackpad's part of a notch", 0, 0.25f, SDL_MOUSEWHEEL_NORMAL, 0, 0.25f},
+        {"natural scrolling reports it flipped", 0, 1, SDL_MOUSEWHEEL_FLIPPED, 0, -1.0f},
+        {"sideways only", 1, 0, SDL_MOUSEWHEEL_NORMAL, 0, std::nullopt},
+        {"a touch's copy", 0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SDL_Event event{};
+        event.wheel.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = SDL_GetWindowID(sdlWindow_);
+        event.wheel.which = c.which;
+        event.wheel.x = static_cast<Sint32>(c.preciseX);
+        event.wheel.y = static_cast<Sint32>(c.preciseY);
+        event.wheel.preciseX = c.preciseX;
+        event.wheel.preciseY = c.preciseY;
+        event.wheel.direction = c.direction;
+        const auto wheel = Through(event);
+        ASSERT_EQ(wheel.has_value(), c.notches.has_value()) << c.what;
+        if (!wheel) continue;
+        EXPECT_EQ(wheel->kind, Kind::Wheel) << c.what;
+        EXPECT_FLOAT_EQ(wheel->notches, *c.notches) << c.what;
+    }
+}

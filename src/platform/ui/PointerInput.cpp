@@ -75,11 +75,13 @@ bool InFrontOf(const Canvas& a, const Canvas& b) { return a.sortingOrder > b.sor
 void PointerInput::Dispatch() {
     delivering_.swap(queue_);
     for (const Event& event : delivering_) {
-        position_ = event.position;
+        // A wheel turns where the pointer is; it carries no place of its own.
+        if (event.kind != Kind::Wheel) position_ = event.position;
         switch (event.kind) {
             case Kind::Press: DeliverPress(event.position); break;
             case Kind::Move: DeliverMove(event.position); break;
             case Kind::Release: DeliverRelease(event.position); break;
+            case Kind::Wheel: DeliverWheel(event.notches); break;
         }
     }
     delivering_.clear();
@@ -156,6 +158,16 @@ void PointerInput::DeliverRelease(glm::vec2 point) {
     }
     pressedHandlers_.clear();
     pressedHandlerIds_.clear();
+}
+
+void PointerInput::DeliverWheel(float notches) {
+    SceneObject* object = InterfaceObjectAt(position_);
+    for (SceneObject* o = object; o != nullptr; o = o->Parent()) {
+        if (auto* scroll = o->GetComponent<ScrollRect>(); scroll != nullptr && scroll->Enabled()) {
+            if (scroll->IsInteractable()) scroll->OnWheel(notches);
+            return;
+        }
+    }
 }
 
 }  // namespace platform

@@ -24,17 +24,24 @@ class PointerHandler;
 // no such object is under the point does it reach the world: the nearest collider (any layer)
 // whose object carries a PointerHandler, and every PointerHandler there. Colliders without
 // handlers neither take nor block presses.
+//
+// A turn of the mouse wheel goes to the scroll view nearest above the front-most object under
+// the pointer's last position, if that object takes presses; it moves nothing else.
 class PointerInput {
 public:
-    enum class Kind { Press, Move, Release };
+    enum class Kind { Press, Move, Release, Wheel };
     struct Event {
         Kind kind;
         glm::vec2 position;
+        // Wheel only: notches turned, positive away from the player (scrolling up).
+        float notches = 0.0f;
     };
 
     void Press(glm::vec2 canvasPoint) { queue_.push_back({Kind::Press, canvasPoint}); }
     void Move(glm::vec2 canvasPoint) { queue_.push_back({Kind::Move, canvasPoint}); }
     void Release(glm::vec2 canvasPoint) { queue_.push_back({Kind::Release, canvasPoint}); }
+    // Turns the wheel at wherever the pointer is when the event is delivered.
+    void Wheel(float notches) { queue_.push_back({Kind::Wheel, {}, notches}); }
 
     glm::vec2 Position() const { return position_; }
     bool IsDown() const { return down_; }
@@ -49,6 +56,7 @@ private:
     void DeliverPress(glm::vec2 point);
     void DeliverMove(glm::vec2 point);
     void DeliverRelease(glm::vec2 point);
+    void DeliverWheel(float notches);
     // The world half of a press: the handlers on the nearest collider that has any.
     void PressWorld(glm::vec2 point);
     // The front-most user-interface object under the point that takes presses, or none.

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/data/JsonReader.h"
@@ -18,6 +19,19 @@ float GapShift(float contentMin, float contentMax, float viewMin, float viewMax)
     return 0.0f;
 }
 
+// Reads the field `key`, a path in the template, and binds `target` to the object there once
+// the tree exists; that object must have a RectTransform.
+void ReadRectReference(const nlohmann::json& fields, const char* key, SceneObject*& target, const FieldPath& path,
+                       TemplateContext& context) {
+    if (!fields.contains(key)) return;
+    std::string targetPath;
+    ReadField(fields, key, targetPath, path);
+    context.Reference(targetPath, [&target, at = path.Key(key), targetPath](SceneObject& found) {
+        if (found.GetComponent<RectTransform>() == nullptr) at.Fail("no RectTransform on \"" + targetPath + "\"");
+        target = &found;
+    });
+}
+
 }  // namespace
 
 void ScrollRect::Configure(const nlohmann::json& fields, TemplateContext& context) {
@@ -25,18 +39,13 @@ void ScrollRect::Configure(const nlohmann::json& fields, TemplateContext& contex
     const FieldPath path = PathIn(context);
     ReadField(fields, "horizontal", horizontal, path);
     ReadField(fields, "vertical", vertical, path);
-    std::string contentPath;
-    ReadField(fields, "content", contentPath, path);
-    if (fields.contains("content")) {
-        context.Reference(contentPath, [this, at = path.Key("content"), contentPath](SceneObject& target) {
-            if (target.GetComponent<RectTransform>() == nullptr) at.Fail("no RectTransform on \"" + contentPath + "\"");
-            content = &target;
-        });
-    }
+    ReadRectReference(fields, "content", content, path, context);
+    ReadRectReference(fields, "indicator", indicator, path, context);
 }
 
 void ScrollRect::Awake() {
     if (const RectTransform* rect = ContentRect()) homePosition_ = rect->anchoredPosition;
+    ShowIndicator();
 }
 
 void ScrollRect::OnPress(glm::vec2 canvasPoint) {
@@ -55,10 +64,24 @@ void ScrollRect::OnDrag(glm::vec2 canvasPoint) {
     if (!vertical) travel.y = 0.0f;
     rect->anchoredPosition = contentStart_ + travel;
     Clamp(*rect);
+    ShowIndicator();
+}
+
+void ScrollRect::OnWheel(float notches) {
+    RectTransform* rect = ContentRect();
+    if (rect == nullptr || !vertical || IsPressed()) return;
+    const CanvasFrame parent = RectTransform::FrameAbove(*content);
+    if (parent.scale.y == 0.0f) return;
+    contentStart_ = rect->anchoredPosition;
+    // Showing what lies above moves the content down: anchoredPosition.y grows upwards.
+    rect->anchoredPosition.y -= notches * kWheelStepPixels / parent.scale.y;
+    Clamp(*rect);
+    ShowIndicator();
 }
 
 void ScrollRect::ResetPosition() {
     if (RectTransform* rect = ContentRect()) rect->anchoredPosition = homePosition_;
+    ShowIndicator();
 }
 
 RectTransform* ScrollRect::ContentRect() const {
@@ -84,6 +107,24 @@ void ScrollRect::Clamp(RectTransform& contentRect) const {
                          ? position.y - GapShift(shown.y, shown.y + shown.h, view.y, view.y + view.h) / parent.scale.y
                          : contentStart_.y;
     }
+}
+
+void ScrollRect::ShowIndicator() const {
+    const RectTransform* viewRect = Object().GetComponent<RectTransform>();
+    const RectTransform* contentRect = ContentRect();
+    if (indicator == nullptr || viewRect == nullptr || contentRect == nullptr) return;
+    const FRect view = viewRect->CanvasRect();
+    const FRect shown = contentRect->CanvasRect();
+    // Half a pixel: content that fits the view exactly has nothing more to show.
+    const bool moreThanShown = vertical && shown.h > view.h + 0.5f;
+    indicator->SetActive(moreThanShown);
+    if (!moreThanShown) return;
+    // Canvas y grows downwards, anchors upwards.
+    const float aboveShare = std::clamp((view.y - shown.y) / shown.h, 0.0f, 1.0f);
+    const float inViewShare = view.h / shown.h;
+    auto& bar = *indicator->GetComponent<RectTransform>();
+    bar.anchorMax.y = 1.0f - aboveShare;
+    bar.anchorMin.y = std::max(0.0f, bar.anchorMax.y - inViewShare);
 }
 
 }  // namespace platform

@@ -217,6 +217,39 @@ TEST_F(PointerInputTest, PressesOutsideAScrollViewMissItsContent) {
     EXPECT_EQ(clicks_, (std::vector<std::string>{"Shown", "Behind"}));
 }
 
+TEST_F(PointerInputTest, TheWheelScrollsOnlyTheViewUnderThePointerWhereNothingCoversIt) {
+    SceneObject& view = Widget(*canvas_, "View", {360, 640}, {400, 200});
+    auto& scroll = view.AddComponent<platform::ScrollRect>();
+    SceneObject& content = view.CreateChild("Content");
+    auto& contentRect = content.AddComponent<RectTransform>();
+    contentRect.sizeDelta = {400, 1000};
+    scroll.content = &content;
+    Widget(content, "Tile", {360, 640}).AddComponent<Image>().raycastTarget = false;
+    MakeButton(*canvas_, "Over", {500, 640});
+    auto& group = view.AddComponent<CanvasGroup>();
+    struct Case {
+        const char* what;
+        glm::vec2 pointer;
+        bool viewTakesInput;
+        float position;
+    };
+    const Case cases[] = {
+        {"over a tile of the view", {300, 640}, true, 100},
+        {"over a button in front of the view", {500, 640}, true, 0},
+        {"beside the view", {100, 640}, true, 0},
+        {"over a view whose group lets no input through", {300, 640}, false, 0},
+    };
+    for (const Case& c : cases) {
+        contentRect.anchoredPosition = {0, 0};
+        group.blocksRaycasts = c.viewTakesInput;
+        Pointer().Move(c.pointer);
+        Pointer().Wheel(-1);
+        Step();
+        EXPECT_NEAR(contentRect.anchoredPosition.y, c.position, 1e-3f) << c.what;
+    }
+    EXPECT_TRUE(clicks_.empty()) << "a wheel is no click";
+}
+
 TEST_F(PointerInputTest, AWorldPressReachesTheHandlersAndItsReleaseFollowsThemAnywhere) {
     Grabber& unit = MakeUnit({0, 0, 0});
     Grabber& second = unit.Object().AddComponent<Grabber>();

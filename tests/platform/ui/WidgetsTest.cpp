@@ -289,6 +289,76 @@ TEST_F(WidgetsTest, ScrollingKeepsTheContentOverTheView) {
     }
 }
 
+TEST_F(WidgetsTest, TheWheelScrollsAVerticalViewWithinItsEdgesAndTheIndicatorShowsWhatIsInView) {
+    // A 400 x 200 view at the canvas centre whose content starts in the middle of its travel
+    // (400 up, 400 down); the indicator runs along the view's side.
+    struct Case {
+        const char* what;
+        float contentHeight;
+        bool vertical;
+        std::vector<float> notches;  // positive away from the player: up
+        float position;
+        bool indicatorShown;
+        glm::vec2 indicatorSpan;  // its anchors' y: bottom, top
+    };
+    const Case cases[] = {
+        {"untouched", 1000, true, {}, 0, true, {0.4f, 0.6f}},
+        {"one notch down", 1000, true, {-1}, 100, true, {0.3f, 0.5f}},
+        {"down past the bottom edge", 1000, true, {-3, -3}, 400, true, {0.0f, 0.2f}},
+        {"two notches up", 1000, true, {2}, -200, true, {0.6f, 0.8f}},
+        {"up past the top edge, then one down", 1000, true, {10, -1}, -300, true, {0.7f, 0.9f}},
+        {"content shorter than the view", 150, true, {-1}, 0, false, {}},
+        {"a sideways view", 1000, false, {-1}, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SceneObject* made = Make(R"({"name": "View", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Scroll", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]},
+               {"type": "ScrollRect", "content": "Scroll/Content", "indicator": "Scroll/Bar", "horizontal": true,
+                "vertical": )" + std::string(c.vertical ? "true" : "false") +
+                                 R"(}],
+             "children": [{"name": "Content", "components": [{"type": "RectTransform", "sizeDelta": [400, )" +
+                                 std::to_string(c.contentHeight) + R"(]}]},
+               {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 1],
+                  "sizeDelta": [6, 0]}, {"type": "Image"}]}]}]})");
+        ASSERT_NE(made, nullptr) << c.what;
+        auto& pointer = platform::Engine::Current().Pointer();
+        pointer.Move({360, 640});
+        for (const float notches : c.notches) pointer.Wheel(notches);
+        Step();
+        const RectTransform& content = *made->Find("Scroll/Content")->GetComponent<RectTransform>();
+        EXPECT_NEAR(content.anchoredPosition.y, c.position, 1e-3f) << c.what;
+        EXPECT_EQ(content.anchoredPosition.x, 0.0f) << c.what;
+        const SceneObject& bar = *made->Find("Scroll/Bar");
+        EXPECT_EQ(bar.ActiveSelf(), c.indicatorShown) << c.what;
+        if (!c.indicatorShown) continue;
+        const RectTransform& barRect = *bar.GetComponent<RectTransform>();
+        EXPECT_NEAR(barRect.anchorMin.y, c.indicatorSpan.x, 1e-4f) << c.what;
+        EXPECT_NEAR(barRect.anchorMax.y, c.indicatorSpan.y, 1e-4f) << c.what;
+    }
+}
+
+TEST_F(WidgetsTest, ADragHoldsTheContentAgainstTheWheelAndMovesTheIndicator) {
+    SceneObject* made = Make(R"({"name": "View", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Scroll", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]},
+           {"type": "ScrollRect", "content": "Scroll/Content", "indicator": "Scroll/Bar"}],
+         "children": [{"name": "Content", "components": [{"type": "RectTransform", "sizeDelta": [400, 1000]}]},
+           {"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 1]}]}]}]})");
+    ASSERT_NE(made, nullptr);
+    auto& pointer = platform::Engine::Current().Pointer();
+    pointer.Press({360, 640});
+    pointer.Move({360, 540});
+    pointer.Wheel(3);
+    Step();
+    const RectTransform& content = *made->Find("Scroll/Content")->GetComponent<RectTransform>();
+    EXPECT_NEAR(content.anchoredPosition.y, 100.0f, 1e-3f) << "where the drag has it";
+    EXPECT_NEAR(made->Find("Scroll/Bar")->GetComponent<RectTransform>()->anchorMax.y, 0.5f, 1e-4f);
+    pointer.Release({360, 540});
+    pointer.Wheel(3);
+    Step();
+    EXPECT_NEAR(content.anchoredPosition.y, -200.0f, 1e-3f) << "released, the wheel turns it again";
+}
+
 TEST_F(WidgetsTest, BadFieldsNameTheTemplateObjectComponentAndField) {
     struct Case {
         const char* component;
@@ -308,6 +378,7 @@ TEST_F(WidgetsTest, BadFieldsNameTheTemplateObjectComponentAndField) {
         {R"({"type": "ToggleGroup", "allowSwitchOff": "yes"})", "Prefabs/Made: Obj.ToggleGroup.allowSwitchOff: "},
         {R"({"type": "ScrollRect", "content": "Obj", "vertical": 0})", "Prefabs/Made: Obj.ScrollRect.vertical: "},
         {R"({"type": "ScrollRect", "content": "Obj"})", "Prefabs/Made: Obj.ScrollRect.content: no RectTransform"},
+        {R"({"type": "ScrollRect", "indicator": "Obj"})", "Prefabs/Made: Obj.ScrollRect.indicator: no RectTransform"},
     };
     for (const Case& c : cases) {
         const std::string text =
