@@ -7,6 +7,7 @@
 #include "core/GamTools.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
@@ -42,6 +43,24 @@ std::optional<glm::vec2> OnScreen(glm::vec3 world) {
     return glm::vec2(screen.x, screen.y);
 }
 
+// Whether a scroll view above the widget hides all of it: scrolled out of its view.
+bool ScrolledOutOfView(const platform::SceneObject& widget) {
+    const auto* rect = widget.GetComponent<platform::RectTransform>();
+    if (rect == nullptr) return false;
+    const platform::FRect own = rect->CanvasRect();
+    for (const platform::SceneObject* above = widget.Parent(); above != nullptr; above = above->Parent()) {
+        const auto* scroll = above->GetComponent<platform::ScrollRect>();
+        const auto* viewRect = above->GetComponent<platform::RectTransform>();
+        if (scroll == nullptr || !scroll->Enabled() || viewRect == nullptr) continue;
+        const platform::FRect view = viewRect->CanvasRect();
+        if (own.x >= view.x + view.w || own.x + own.w <= view.x || own.y >= view.y + view.h ||
+            own.y + own.h <= view.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The widget "SCREEN/PATH" (or the screen's root for "SCREEN") if it exists and shows.
 const platform::SceneObject* ShownWidget(std::string_view screenAndPath, std::string& why) {
     const size_t slash = screenAndPath.find('/');
@@ -61,6 +80,10 @@ const platform::SceneObject* ShownWidget(std::string_view screenAndPath, std::st
     }
     if (!widget->ActiveInHierarchy()) {
         why = "the widget is hidden";
+        return nullptr;
+    }
+    if (ScrolledOutOfView(*widget)) {
+        why = "the widget is scrolled out of its view";
         return nullptr;
     }
     return widget;
@@ -135,7 +158,7 @@ bool IsOpen(std::string_view screen) {
                                               .UIGameObjects.find(screen.substr(0, slash))
                                               ->second->Object()
                                               .Find(screen.substr(slash + 1));
-    return widget != nullptr && widget->ActiveInHierarchy();
+    return widget != nullptr && widget->ActiveInHierarchy() && !ScrolledOutOfView(*widget);
 }
 
 std::string BattleState() {

@@ -21,7 +21,8 @@ bool UnitMovable(int index);
 // "Kind" or "Kind:Name" of a player or computer cell.
 std::string PlayerCell(int index);
 std::string ComputerCell(int index);
-// Whether a screen is open, or with "SCREEN/PATH" whether a widget of an open screen shows.
+// Whether a screen is open, or with "SCREEN/PATH" whether a widget of an open screen shows
+// (active, and not scrolled wholly out of a scroll view it lies in).
 bool IsOpen(std::string_view screen);
 // "board" between battles, "fighting", "decided" once one side has no living unit, or
 // "wheel" while the reward wheel is open.

@@ -25,6 +25,11 @@ void PointerDriver::Release(glm::vec2 canvasPoint) {
     host_.Advance(1);
 }
 
+void PointerDriver::Wheel(float notches) {
+    host_.Session().Wheel(notches);
+    host_.Advance(1);
+}
+
 std::string PointerDriver::Click(std::string_view screenAndPath) {
     std::string why;
     const auto centre = GameProbe::WidgetCentre(screenAndPath, why);

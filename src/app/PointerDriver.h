@@ -16,6 +16,9 @@ public:
     void Press(glm::vec2 canvasPoint);
     void Move(glm::vec2 canvasPoint);
     void Release(glm::vec2 canvasPoint);
+    // Turns the mouse wheel `notches` at the pointer's last position, positive away from the
+    // player (scrolling up), and advances one frame.
+    void Wheel(float notches);
     // Presses and releases at the centre of the widget "SCREEN/PATH"; empty, or why it cannot.
     std::string Click(std::string_view screenAndPath);
     // Picks the unit of player cell `fromCell` up and puts it down over cell `toCell`; empty,

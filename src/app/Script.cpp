@@ -21,7 +21,7 @@ struct Arity {
 constexpr Arity kCommands[] = {
     {"frames", 1, 1}, {"wait", 1, 1},       {"until", 1, 3},   {"click", 1, 1}, {"drag", 2, 2},
     {"press", 2, 2},  {"move", 2, 2},       {"release", 2, 2}, {"set", 2, 2},   {"expect", 2, 3},
-    {"state", 0, 0},  {"screenshot", 1, 1}, {"ads", 2, 2},
+    {"state", 0, 0},  {"screenshot", 1, 1}, {"ads", 2, 2},     {"wheel", 1, 1},
 };
 
 std::vector<std::string> SplitWords(std::string_view line) {
@@ -51,6 +51,9 @@ bool IsNumber(const std::string& text, double min, double max) {
         return false;
     }
 }
+
+// A wheel turned a thousand notches in one go is a typing slip, not a scroll.
+constexpr double kMaxNotches = 1000.0;
 
 bool IsSeconds(const std::string& text) { return IsNumber(text, 0, kMaxSeconds); }
 
@@ -105,6 +108,9 @@ std::string CheckArguments(const ScriptCommand& c) {
     if ((c.verb == "press" || c.verb == "move" || c.verb == "release") &&
         (!IsCoordinate(a[0]) || !IsCoordinate(a[1]))) {
         return c.verb + " takes canvas coordinates X Y";
+    }
+    if (c.verb == "wheel" && !IsNumber(a[0], -kMaxNotches, kMaxNotches)) {
+        return "wheel takes the notches to turn, positive away from you (up), -1000 to 1000";
     }
     if (c.verb == "expect") return CheckExpect(a);
     if (c.verb == "ads") {

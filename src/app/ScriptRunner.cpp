@@ -55,6 +55,8 @@ std::string ScriptRunner::Execute(const ScriptCommand& c) {
         pointer_.Move(PointOf(c));
     } else if (c.verb == "release") {
         pointer_.Release(PointOf(c));
+    } else if (c.verb == "wheel") {
+        pointer_.Wheel(std::stof(c.args[0]));
     } else if (c.verb == "ads") {
         Ads(c.args[0], c.args[1]);
     } else if (c.verb == "set") {
