@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/data/Template.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/SystemInfo.h"
 #include "ui/GlobalCanvas.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,8 @@ void ScreenSessionFixture::SetUp() {
 
 void ScreenSessionFixture::TearDown() {
     session_.reset();
+    // A language asked for stays the process's until cleared; the next test starts in the system's.
+    platform::SystemInfo::SetLanguageOverride("");
     fs::remove_all(data_);
 }
 
