@@ -47,7 +47,8 @@ GameSession::GameSession(const LaunchOptions& options) {
     // Every launch starts with vibration on; the switch is not saved.
     VibrateController::ResetInstance();
 
-    ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay, HouseAd());
+    // The house ad's words come once the game manager has chosen the language, below.
+    ads_ = std::make_unique<platform::HouseAdService>(settings.adFillDelay, platform::HouseAdContent{});
     // Headless runs decide how each ad ends through their script; nobody presses its close button.
     ads_->SetFill(!options.Headless());
     ads_->SetEndsByItself(options.Headless());
@@ -61,6 +62,7 @@ GameSession::GameSession(const LaunchOptions& options) {
     if (platform::Templates::Instantiate(kStartScene, platform::Engine::Current().Root()) == nullptr) {
         throw platform::DataError(kStartScene, "(file)", "not found under the assets folder");
     }
+    ads_->SetContent(HouseAd(VellGameManager::Instance().Strings));
     if (const auto& recovery = store_->LaunchRecovery()) {
         if (SaveNoticeUI* notices = Notices()) notices->Post(SaveNoticeUI::Describe(*recovery));
     }
@@ -102,7 +104,7 @@ void GameSession::Step(float seconds) {
 }
 
 void GameSession::Press(glm::vec2 canvasPoint) {
-    if (ads_->TakesPointer()) {
+    if (ads_->TakesPress(canvasPoint)) {
         ads_->Press(canvasPoint);
     } else {
         platform::Engine::Current().Pointer().Press(canvasPoint);

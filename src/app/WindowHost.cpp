@@ -9,7 +9,6 @@
 #include "platform/render/NoDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/save/StoreError.h"
-#include "platform/services/SystemInfo.h"
 
 namespace {
 
@@ -58,9 +57,7 @@ void WaitForNextFrame(double start) {
 
 }  // namespace
 
-WindowHost::WindowHost(const LaunchOptions& options) : session_(options), drawer_(PortraitWindow()) {
-    platform::SystemInfo::SetCanOpenUrls(true);
-}
+WindowHost::WindowHost(const LaunchOptions& options) : session_(options), drawer_(PortraitWindow()) {}
 
 int WindowHost::Run() {
     double last = Now();

@@ -575,7 +575,8 @@ def ad_close_button():
 
 
 def countdown_pill():
-    return sized_document(360, 64, [f'<rect x="3" y="3" width="354" height="58" rx="29" fill="{OUTLINE}" '
+    """Wide enough that the longest countdown words keep clear of its rounded ends."""
+    return sized_document(440, 64, [f'<rect x="3" y="3" width="434" height="58" rx="29" fill="{OUTLINE}" '
                                     'fill-opacity="0.85" stroke="#ffe14d" stroke-width="4"/>'])
 
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace platform {
 
 // What a house ad shows, handed in by the game: its pictures by resource path and its words,
-// each where it goes on the canvas; and what a rewarded one grants.
+// each where it goes on the canvas; what a rewarded one grants, and what its play buttons do.
 struct HouseAdContent {
     struct Picture {
         std::string resourcePath;
@@ -26,21 +27,28 @@ struct HouseAdContent {
     FRect bannerStrip{};
     Picture bannerPicture;
     std::vector<Words> bannerWords;
+    FRect bannerPlayButton{};
 
-    // A full-screen ad: a cover over the game, the card and its words, the close button.
+    // A full-screen ad: a cover over the game, the card and its words, the close button. An
+    // interstitial's close button shows when its countdown has run out; a rewarded one's shows
+    // throughout, with `forfeitWarning` while closing would lose the reward.
     Color cover;
     Picture card;
     std::vector<Words> cardWords;
+    FRect cardPlayButton{};
     Picture closeButton;
-    // The countdown on its pill: a prefix followed by the seconds left, and what a rewarded
-    // ad says once its reward is earned (an interstitial then says nothing, without a pill).
+    Words forfeitWarning;
+    // The countdown on its pill: the words for the whole seconds left, and what a rewarded ad
+    // says once its reward is earned (an interstitial then says nothing, without a pill).
     FRect countdownBox{};
     float countdownFontSize = 0.0f;
     Picture countdownPill;
-    std::string rewardedCountdown;
-    std::string interstitialCountdown;
+    std::function<std::string(int secondsLeft)> rewardedCountdown;
+    std::function<std::string(int secondsLeft)> interstitialCountdown;
     std::string rewardEarned;
     AdMediation::Reward reward;
+    // A press on the banner's or the card's play button.
+    std::function<void()> openStore;
 };
 
 }  // namespace platform

@@ -236,12 +236,32 @@ void HouseAdService::Deliver(Format& format, Event event) {
 
 bool HouseAdService::TakesPointer() const { return showing_.has_value() || debuggerShown_; }
 
+bool HouseAdService::TakesPress(glm::vec2 canvasPoint) const {
+    return TakesPointer() || (IsBannerShown() && Inside(content_.bannerPlayButton, canvasPoint));
+}
+
 void HouseAdService::Press(glm::vec2 canvasPoint) {
     if (debuggerShown_) {
         debuggerShown_ = false;
         return;
     }
-    if (showing_ && Inside(content_.closeButton.where, canvasPoint)) EndShowing(showing_->secondsLeft <= 0.0f);
+    if (!showing_) {
+        if (IsBannerShown() && Inside(content_.bannerPlayButton, canvasPoint)) OpenStore();
+        return;
+    }
+    if (CloseButtonShown() && Inside(content_.closeButton.where, canvasPoint)) {
+        EndShowing(showing_->secondsLeft <= 0.0f);
+    } else if (Inside(content_.cardPlayButton, canvasPoint)) {
+        OpenStore();
+    }
+}
+
+bool HouseAdService::CloseButtonShown() const {
+    return showing_ && (showing_->format->rewarded || showing_->secondsLeft <= 0.0f);
+}
+
+void HouseAdService::OpenStore() const {
+    if (content_.openStore) content_.openStore();
 }
 
 void HouseAdService::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const {
@@ -258,15 +278,20 @@ void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextR
     renderer.FillRect(FRect{0.0f, 0.0f, Renderer::kCanvasWidth, Renderer::kCanvasHeight}, content_.cover);
     DrawPicture(renderer, sprites, content_.card);
     DrawWords(renderer, texts, content_.cardWords);
-    const bool rewarded = showing_->format->rewarded;
-    const int secondsLeft = static_cast<int>(std::ceil(showing_->secondsLeft));
-    const std::string countdown =
-        secondsLeft > 0
-            ? (rewarded ? content_.rewardedCountdown : content_.interstitialCountdown) + std::to_string(secondsLeft)
-            : (rewarded ? content_.rewardEarned : std::string());
+    const std::string countdown = CountdownWords();
     if (!countdown.empty()) DrawPicture(renderer, sprites, content_.countdownPill);
     renderer.DrawText(texts, countdown, content_.countdownBox, Style(content_.countdownFontSize, TextAlign::Center));
-    DrawPicture(renderer, sprites, content_.closeButton);
+    if (showing_->format->rewarded && showing_->secondsLeft > 0.0f)
+        DrawWords(renderer, texts, {content_.forfeitWarning});
+    if (CloseButtonShown()) DrawPicture(renderer, sprites, content_.closeButton);
+}
+
+std::string HouseAdService::CountdownWords() const {
+    const bool rewarded = showing_->format->rewarded;
+    const int secondsLeft = static_cast<int>(std::ceil(showing_->secondsLeft));
+    if (secondsLeft <= 0) return rewarded ? content_.rewardEarned : std::string();
+    const auto& words = rewarded ? content_.rewardedCountdown : content_.interstitialCountdown;
+    return words ? words(secondsLeft) : std::to_string(secondsLeft);
 }
 
 void HouseAdService::DrawDebugger(Renderer& renderer, TextRenderer& texts) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -31,6 +32,8 @@ public:
 
     // Shows `content` as its banner and its full-screen ads.
     HouseAdService(float fillDelaySeconds, HouseAdContent content);
+    // The game's words are known once its language is: they replace the content from now on.
+    void SetContent(HouseAdContent content) { content_ = std::move(content); }
     ~HouseAdService() override = default;
 
     // Whether loads that complete from now on fill.
@@ -44,7 +47,10 @@ public:
     void Update(float unscaledSeconds);
     // True while a full-screen ad or the debugger covers the screen: the game gets no pointer.
     bool TakesPointer() const;
-    // A press in canvas pixels, for the host to hand over while TakesPointer.
+    // Whether a press at `canvasPoint` is the service's: anywhere while TakesPointer, and on
+    // the banner's play button.
+    bool TakesPress(glm::vec2 canvasPoint) const;
+    // A press in canvas pixels, for the host to hand over when TakesPress.
     void Press(glm::vec2 canvasPoint);
     // Drawn last, over everything: the banner strip, a showing ad, the debugger.
     void Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const;
@@ -106,6 +112,10 @@ private:
     void Deliver(Format& format, Event event);
     void DeliverLoaded(Format& format, const std::string& adUnitId, bool filled);
     void DrawShowing(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const;
+    // An interstitial can be closed once its countdown has run out, a rewarded ad at any time.
+    bool CloseButtonShown() const;
+    std::string CountdownWords() const;
+    void OpenStore() const;
     void DrawDebugger(Renderer& renderer, TextRenderer& texts) const;
 
     float fillDelay_;

@@ -1,7 +1,5 @@
 #include "platform/services/SystemInfo.h"
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -13,7 +11,6 @@ namespace {
 
 struct SystemState {
     std::string languageOverride;
-    bool canOpenUrls = false;
 };
 
 SystemState& State() {
@@ -79,13 +76,8 @@ bool SystemInfo::IsDebugBuild() {
 #endif
 }
 
-void SystemInfo::OpenUrl(const std::string& url) {
-    Log::Info("open address {}", url);
-    if (State().canOpenUrls && SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning("could not open {}: {}", url, SDL_GetError());
-    }
-}
-
-void SystemInfo::SetCanOpenUrls(bool on) { State().canOpenUrls = on; }
+// This desktop build opens no browser: handing an address to another program is not worth
+// its risk here, so the address is only logged.
+void SystemInfo::OpenUrl(const std::string& url) { Log::Info("SystemInfo: would open {}", url); }
 
 }  // namespace platform

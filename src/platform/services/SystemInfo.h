@@ -14,9 +14,8 @@ public:
     // Maps a locale name such as "zh_CN.UTF-8" to the language name.
     static std::string LanguageOfLocale(std::string_view locale);
     static bool IsDebugBuild();
-    // Asks the platform to open an address in the browser; headless hosts only log it.
+    // Logs the address the platform's browser would be asked to open; it runs nothing.
     static void OpenUrl(const std::string& url);
-    static void SetCanOpenUrls(bool on);
 };
 
 }  // namespace platform

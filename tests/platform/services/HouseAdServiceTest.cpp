@@ -176,7 +176,7 @@ TEST_F(HouseAdServiceTest, ShowingAnAdThatIsNotReadyFailsToDisplay) {
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"interstitial failedToDisplay b"});
 }
 
-TEST_F(HouseAdServiceTest, InAWindowTheCloseButtonEndsTheAdAndPaysOnlyAfterTheCountdown) {
+TEST_F(HouseAdServiceTest, InAWindowTheCloseButtonEndsTheAdPaysOnlyAfterTheCountdownAndClosesAnInterstitialOnlyThen) {
     ads_.SetEndsByItself(false);
     LoadReady(true, "ad");
     ads_.ShowRewardedAd("ad");
@@ -195,6 +195,19 @@ TEST_F(HouseAdServiceTest, InAWindowTheCloseButtonEndsTheAdAndPaysOnlyAfterTheCo
     ads_.Press(kCloseButtonCentre);
     MainThreadQueue::RunPending();
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"rewarded hidden ad"}) << "closed early: no reward";
+
+    // "Ends in 3" means it: an interstitial's close button works only once the count is out.
+    LoadReady(false, "i");
+    ads_.ShowInterstitial("i");
+    Frame(HouseAdService::kInterstitialSeconds - 0.5f);
+    ads_.Press(kCloseButtonCentre);
+    MainThreadQueue::RunPending();
+    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_TRUE(ads_.IsShowing()) << "pressed with half a second to go";
+    Frame(0.5f);
+    ads_.Press(kCloseButtonCentre);
+    MainThreadQueue::RunPending();
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"interstitial hidden i"});
 }
 
 TEST_F(HouseAdServiceTest, HandlersChangedDuringAnEventAreHonoured) {
