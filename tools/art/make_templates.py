@@ -92,10 +92,14 @@ def ground():
 
 
 def finger(name, target, start, turn):
-    """A tutorial finger: the holder sits on the target cell, the hand starts `start` before it."""
-    hand = node("F", component("RectTransform", sizeDelta=[0.44, 0.58], pivot=[0.5, 1.0], anchoredPosition=[0, start]),
-                component("Image", sprite="Board/finger", raycastTarget=False), position=[0, start, 0])
-    return node(name, component("RectTransform", sizeDelta=[0, 0]), children=[hand], active=False,
+    """A tutorial finger: the holder sits on the target cell, which glows under it, and the hand
+    starts `start` before it. The hand stands upright in front of the units, so a unit it starts
+    on does not hide it; its fingertip touches the ground."""
+    glow = node("Glow", *picture("Board/cell_lit", TILE + 0.08, TILE + 0.08))
+    hand = node("F", component("RectTransform", sizeDelta=[0, 0], anchoredPosition=[0, start]),
+                component("SpriteRenderer", sprite="Board/finger", height=0.5, pivot=[0.5, 0.03], sortingOffset=3.0),
+                position=[0, start, 0])
+    return node(name, component("RectTransform", sizeDelta=[0, 0]), children=[glow, hand], active=False,
                 position=cell_position(target, -1), rotation=[0, 0, turn])
 
 
