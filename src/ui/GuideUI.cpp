@@ -18,8 +18,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Tweener.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 
 namespace {
@@ -30,6 +32,8 @@ constexpr int kBoughtDinosaurCell = 1;
 constexpr float kFingerSlideSeconds = 0.5f;
 constexpr float kTapSeconds = 0.6f;
 constexpr float kTapHeight = 18.0f;
+constexpr float kGlowPulseSeconds = 0.8f;
+constexpr float kGlowFaintest = 0.35f;
 
 // The anchored height, mirrored into the object's place: on the board's world-space canvas the
 // object's transform is what places it.
@@ -38,6 +42,24 @@ void SetFingerY(platform::RectTransform& rect, float y) {
     glm::vec3 place = rect.Object().LocalPosition();
     place.y = y;
     rect.Object().SetLocalPosition(place);
+}
+
+// The player cell the step lets the player move a unit from: the first that is neither the
+// target cell nor the kept soldier's, holding a unit (named `name`, when given).
+const SceneNowItemData* CellToMoveFrom(const std::string* name) {
+    for (const auto& cell : GamTools::sceneNowItemDatas) {
+        if (cell->Index == kMovedUnitCell || cell->Index == kBoughtSoldierCell) continue;
+        if (cell->itemEnum != ItemEnum::Null && (name == nullptr || cell->Name == *name)) return cell.get();
+    }
+    return nullptr;
+}
+
+// Turns the pointer's holder so that its hand, sliding up the holder's vertical to the holder's
+// place, starts over `from`; returns that starting height.
+float AimFrom(platform::SceneObject& holder, glm::vec3 from) {
+    const glm::vec3 local = glm::vec3(holder.Parent()->WorldToLocal() * glm::vec4(from, 1.0f)) - holder.LocalPosition();
+    holder.SetLocalEulerAngles({0.0f, 0.0f, glm::degrees(std::atan2(local.x, -local.y))});
+    return -glm::length(glm::vec2(local));
 }
 
 }  // namespace
@@ -54,13 +76,13 @@ void GuideUI::Init() {
     playPointerRestY_ = playPointer_->anchoredPosition.y;
 
     ShopButsInit();
+    CoinInit();
 
     Mask = &RequiredChild("Mask");
     Mask->SetActive(false);
 
     Hints = &RequiredChild("Hints");
     for (size_t i = 0; i < hints_.size(); ++i) hints_[i] = &RequiredChild("Hints/" + std::to_string(i + 1));
-    ShowHintWordsInLanguage();
     for (size_t i = 0; i < Hints->ChildCount(); ++i) Hints->Child(i)->SetActive(false);
 }
 
@@ -76,22 +98,37 @@ void GuideUI::Close() {
 }
 
 void GuideUI::Update() {
-    if (!playBut->Object().ActiveSelf()) return;
-    tapSeconds_ = std::fmod(tapSeconds_ + platform::Engine::Current().Clock().DeltaTime(), kTapSeconds);
-    // Lifts away and comes down on the button once per tap.
-    const float lift = std::sin(glm::pi<float>() * tapSeconds_ / kTapSeconds);
-    playPointer_->anchoredPosition.y = playPointerRestY_ + kTapHeight * lift;
+    const float deltaTime = platform::Engine::Current().Clock().DeltaTime();
+    if (playBut->Object().ActiveSelf()) {
+        tapSeconds_ = std::fmod(tapSeconds_ + deltaTime, kTapSeconds);
+        // Lifts away and comes down on the button once per tap.
+        const float lift = std::sin(glm::pi<float>() * tapSeconds_ / kTapSeconds);
+        playPointer_->anchoredPosition.y = playPointerRestY_ + kTapHeight * lift;
+    }
+    if (glow_ != nullptr) {
+        glowSeconds_ = std::fmod(glowSeconds_ + deltaTime, kGlowPulseSeconds);
+        const float brightness = 0.5f - 0.5f * std::cos(2.0f * glm::pi<float>() * glowSeconds_ / kGlowPulseSeconds);
+        glow_->color = platform::Color::White().Faded(kGlowFaintest + (1.0f - kGlowFaintest) * brightness);
+    }
 }
 
 void GuideUI::Plan() {
-    VellSceneManager& board = VellSceneManager::Instance();
     if (GamTools::Store().GetInt(GamTools::GuideKey, 1) == 0) {
-        // Hidden too, so the finished tutorial is not left open over the main screen.
-        Close();
-        GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
+        HandOver();
         return;
     }
-    switch (GamTools::Store().GetInt(GamTools::GuidePlanKey, kFirstStep)) {
+    PrepareStep(GamTools::Store().GetInt(GamTools::GuidePlanKey, kFirstStep));
+}
+
+// Hidden too, so the finished tutorial is not left open over the main screen.
+void GuideUI::HandOver() {
+    Close();
+    GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
+}
+
+void GuideUI::PrepareStep(int step) {
+    VellSceneManager& board = VellSceneManager::Instance();
+    switch (step) {
         case 1: ShowPlayStep([this] { PlanEnd1(); }); break;
         case 2: ShowBuyStep(*shopPersonBut, 1, [this] { PlanEnd2(); }); break;
         case 3:
@@ -104,13 +141,44 @@ void GuideUI::Plan() {
         case 5: ShowBuyStep(*shopDinosaurBut, 3, [this] { PlanEnd5(); }); break;
         case 6:
             ShowHint(4, true);
-            FangerDT(board.SetFanger(2, true), true);
             SetUnitLocked(kMovedUnitCell, true);
             SetUnitLocked(kBoughtSoldierCell, true);
+            FangerDT(board.SetFanger(2, true), true);
             board.CoalesceEvemt = [this] { PlanEnd6(); };
             break;
-        default: break;
+        default: ResumeAsTheBoardShows(step); break;
     }
+}
+
+// A stored step outside 1 to 6 (a damaged or hand-edited save) would show nothing to do. The
+// step found is prepared as found, not read back, so a save that fails cannot loop here.
+void GuideUI::ResumeAsTheBoardShows(int stored) {
+    const int step = StepTheBoardShows();
+    if (step == 0) {
+        platform::Log::Warning("GuideUI: {} holds {}, not a step from 1 to 6; the board shows the tutorial done",
+                               GamTools::GuidePlanKey, stored);
+        GamTools::Store().SetInt(GamTools::GuideKey, 0);
+        HandOver();
+        return;
+    }
+    platform::Log::Warning("GuideUI: {} holds {}, not a step from 1 to 6; resuming at step {}, as the board shows",
+                           GamTools::GuidePlanKey, stored, step);
+    SetStep(step);
+    PrepareStep(step);
+}
+
+// The first step whose purchase or move the board and the prices paid do not show yet; 0 when
+// none is left that this board can be taught.
+int GuideUI::StepTheBoardShows() {
+    const SceneNowItemData& target = *GamTools::sceneNowItemDatas[kMovedUnitCell];
+    const bool soldierBought = GamTools::Store().GetInt(GamTools::ShopPersonIndexKey, 0) > 0 ||
+                               GamTools::sceneNowItemDatas[kBoughtSoldierCell]->itemEnum == ItemEnum::Person;
+    if (!soldierBought) return 2;
+    if (target.itemEnum == ItemEnum::Null) return CellToMoveFrom(nullptr) != nullptr ? 3 : 0;
+    if (CellToMoveFrom(&*target.Name) != nullptr) return GamTools::GetUpGradeObjName(*target.Name) ? 6 : 0;
+    const bool dinosaurBought = GamTools::Store().GetInt(GamTools::ShopDinosaurIndexKey, 0) > 0;
+    const std::string& firstDinosaur = VellGameManager::Instance().pDItemData.Dinosaur.front().Name;
+    return !dinosaurBought && target.Name == firstDinosaur ? 5 : 0;
 }
 
 // A step's end may have shown the next step, or the last one the main screen, before its
@@ -191,13 +259,38 @@ void GuideUI::ShopButsInit() {
         .text = std::to_string(GamTools::ShopDinosaurCoin());
 }
 
+void GuideUI::CoinInit() {
+    coinText = &Required<platform::Text>(RequiredFirstChild("Coin"), "Coin.children[0]");
+    // Inert once the screen is gone: a host that starts the game again within one process
+    // leaves the old screen's handler in the list.
+    GamTools::updataCoin.push_back([alive = platform::Handle<GuideUI>(this)] {
+        if (GuideUI* live = alive.Get()) live->SetCoinText();
+    });
+    SetCoinText();
+}
+
+void GuideUI::SetCoinText() { coinText->text = std::to_string(GamTools::GetTextCoin()); }
+
 void GuideUI::FangerDT(platform::RectTransform* rect, bool isplay) {
     if (rect == nullptr) return;
     platform::Tweener& tweens = platform::Engine::Current().Tweens();
     tweens.Kill(rect);
-    const float startY = fingerStartY_.try_emplace(rect, rect->anchoredPosition.y).first->second;
+    platform::SceneObject& holder = *rect->Object().Parent();
+    const FingerPlace& place =
+        fingerPlaces_.try_emplace(rect, FingerPlace{rect->anchoredPosition.y, holder.LocalEulerAngles()}).first->second;
+    holder.SetLocalEulerAngles(place.holderAngles);
+    platform::SceneObject* glow = GamTools::FindChild(holder, "Glow");
+    platform::Image* glowImage = glow != nullptr ? glow->GetComponent<platform::Image>() : nullptr;
+    if (!isplay) {
+        SetFingerY(*rect, place.startY);
+        if (glow_ == glowImage) glow_ = nullptr;
+        return;
+    }
+    glow_ = glowImage;
+    // The hand starts on the unit there is to move, wherever the player has put it meanwhile.
+    const SceneNowItemData* from = CellToMoveFrom(nullptr);
+    const float startY = from != nullptr ? AimFrom(holder, from->_Toggle->Object().Position()) : place.startY;
     SetFingerY(*rect, startY);
-    if (!isplay) return;
     rect->Object().SetActive(true);
     tweens.Float(
         rect, startY, 0.0f, kFingerSlideSeconds, [rect](float y) { SetFingerY(*rect, y); },
@@ -278,14 +371,4 @@ void GuideUI::SetUnitLocked(int cell, bool locked) {
         return;
     }
     unit->collStandby->Object().SetActive(!locked);
-}
-
-// Each hint carries its words once per language ("Text_en", "Text_cn"); the system language picks one.
-void GuideUI::ShowHintWordsInLanguage() {
-    const std::string shown = "Text" + VellGameManager::Instance().LanguageImageID;
-    for (platform::SceneObject* hint : hints_) {
-        for (const auto& child : hint->Children()) {
-            if (child->Name().rfind("Text_", 0) == 0) child->SetActive(child->Name() == shown);
-        }
-    }
 }

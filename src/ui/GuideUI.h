@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec3.hpp>
+
 #include <array>
 #include <functional>
 #include <map>
@@ -9,8 +11,10 @@
 
 namespace platform {
 class Button;
+class Image;
 class RectTransform;
 class SceneObject;
+class Text;
 }  // namespace platform
 
 // The tutorial: stands in for the main screen while "Guide" is 1 and teaches one action per
@@ -28,6 +32,8 @@ public:
     platform::Button* shopPersonBut = nullptr;
     platform::Button* shopDinosaurBut = nullptr;
     std::function<void()> ShopButEvemt;
+    // The coin counter, as the main screen shows it, so the tutorial's payouts are seen arriving.
+    platform::Text* coinText = nullptr;
 
     // Binds the buttons and hides every part; throws DataError when the template lacks one.
     void Init() override;
@@ -35,7 +41,8 @@ public:
     void Open() override;
     // Hides the screen, input off.
     void Close() override;
-    // Taps the hand over the play button while that button shows.
+    // Taps the hand over the play button while that button shows, and pulses the glow of the
+    // cell a board pointer leads to.
     bool StepsEveryFrame() const override { return true; }
     void Update() override;
 
@@ -51,7 +58,8 @@ public:
     void OnShopPersonBut();
     void OnShopDinosaurBut();
     void ShopButsInit();
-    // Starts or stops the looping slide of a board pointer; none (a missing pointer) is ignored.
+    // Starts or stops the looping slide of a board pointer, from the unit the step moves to the
+    // glowing cell; none (a missing pointer) is ignored.
     void FangerDT(platform::RectTransform* rect, bool isplay);
 
     // The completions of steps 1 to 6, each storing the next step and preparing it.
@@ -62,8 +70,18 @@ public:
     void PlanEnd5();
     void PlanEnd6();
 
+    // The step a tutorial whose stored step is lost stands at, read from the board and the prices
+    // paid; 0 when the board leaves nothing to teach.
+    static int StepTheBoardShows();
+
 private:
-    void ShowHintWordsInLanguage();
+    void CoinInit();
+    void SetCoinText();
+    void HandOver();
+    void PrepareStep(int step);
+    // Stores and prepares the step the board shows (or ends the tutorial), warning of the
+    // `stored` value.
+    void ResumeAsTheBoardShows(int stored);
     void ShowHint(int hint, bool shown) const;
     // The buy step's purchase of unit `name` on `cell`, saved in one commit with the step's end.
     void BuyForStep(int cell, ItemEnum kind, const std::string& name);
@@ -83,6 +101,14 @@ private:
     platform::RectTransform* playPointer_ = nullptr;
     float playPointerRestY_ = 0.0f;
     float tapSeconds_ = 0.0f;
-    // Each pointer's anchored height before its first slide; every cycle starts there again.
-    std::map<const platform::RectTransform*, float> fingerStartY_;
+    // Each pointer's anchored height and its holder's turn as the template has them, the place
+    // it goes back to when stopped and starts from when there is no unit to start on.
+    struct FingerPlace {
+        float startY;
+        glm::vec3 holderAngles;
+    };
+    std::map<const platform::RectTransform*, FingerPlace> fingerPlaces_;
+    // The glow under the pointer that slides, and the time into its pulse.
+    platform::Image* glow_ = nullptr;
+    float glowSeconds_ = 0.0f;
 };

@@ -96,8 +96,8 @@ TEST_F(Autoplay, PrintsALinePerBattleOnTheCommandLine) {
 TEST_F(Autoplay, AScreenThatOffersNothingToDoEndsTheRunSayingWhatIsOpen) {
     std::string output;
     std::string errors;
-    // A tutorial step the game does not know leaves the tutorial screen without a button or hint.
-    std::ofstream(dir_ / "stuck.rexs") << "set GuidePlan 9\n";
+    // The merge step on a board with nothing to merge waits for a merge that cannot come.
+    std::ofstream(dir_ / "stuck.rexs") << "set GuidePlan 6\n";
     ASSERT_EQ(RunBinary("--headless --script '" + (dir_ / "stuck.rexs").string() + "'", output, errors), 0) << errors;
     EXPECT_EQ(RunBinary("autoplay --battles 1", output, errors), 1) << output;
     EXPECT_NE(errors.find("autoplay: nothing changed for 120 s of game time; open: GuideUI"), std::string::npos)

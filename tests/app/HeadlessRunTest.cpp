@@ -181,13 +181,11 @@ wait 2.1
 click TurntableUI/CloseBut
 expect open GuideUI/Hints/1
 )";
-    const std::pair<const char*, const char*> cases[] = {{"English", "Text_en"}, {"ChineseSimplified", "Text_cn"}};
-    for (const auto& [language, shown] : cases) {
-        const std::string other = std::string(shown) == "Text_en" ? "Text_cn" : "Text_en";
-        RunResult run = RunHeadless(
-            dir_ / language,
-            script + "expect open GuideUI/Hints/1/" + shown + "\nexpect closed GuideUI/Hints/1/" + other + "\n",
-            std::string("--lang ") + language);
+    const std::pair<const char*, const char*> cases[] = {{"English", "Buy a soldier!"},
+                                                         {"ChineseSimplified", "购买一名士兵！"}};
+    for (const auto& [language, words] : cases) {
+        RunResult run = RunHeadless(dir_ / language, script + "expect text GuideUI/Hints/1/Text " + words + "\n",
+                                    std::string("--lang ") + language);
         EXPECT_EQ(run.exitCode, 0) << language << "\n" << run.output;
     }
 }
