@@ -17,6 +17,13 @@ void SpriteRenderer::Configure(const nlohmann::json& fields, TemplateContext& co
     ReadField(fields, "flat", flat, path);
     ReadField(fields, "sortingOffset", sortingOffset, path);
     ReadField(fields, "rotation", rotationDegrees, path);
+    int32_t order = sortingOrder;
+    ReadField(fields, "sortingOrder", order, path);
+    sortingOrder = order;
+    ReadField(fields, "raisedSprite", raisedSprite, path);
+    int32_t raised = raisedOrder;
+    ReadField(fields, "raisedOrder", raised, path);
+    raisedOrder = raised;
     if (!(height >= 0.0f)) path.Key("height").Fail("expected a height of 0 or more");
 }
 

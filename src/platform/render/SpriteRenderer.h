@@ -26,10 +26,19 @@ public:
     // Moves the picture this far toward the camera when sorting, so that a figure's parts keep
     // their order (a shadow behind the body, a bar in front).
     float sortingOffset = 0.0f;
+    // Pictures of a higher order are drawn after every picture of a lower one, whatever their
+    // depth; within one order, farthest first.
+    int sortingOrder = 0;
+    // A second picture of a billboard, drawn in the same frame (place, size, turn and tint) but
+    // in its own order: a mark painted on the picture that must stay readable over its
+    // neighbours. None when empty.
+    std::string raisedSprite;
+    int raisedOrder = 0;
     // Turn of the picture in its own plane, degrees clockwise (animations set it).
     float rotationDegrees = 0.0f;
 
-    // Reads "sprite", "height", "color", "pivot", "flat", "sortingOffset", "rotation".
+    // Reads "sprite", "height", "color", "pivot", "flat", "sortingOffset", "sortingOrder",
+    // "rotation", "raisedSprite", "raisedOrder".
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     void Awake() override;
     ~SpriteRenderer() override;

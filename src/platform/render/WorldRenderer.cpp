@@ -110,20 +110,25 @@ void WorldRenderer::Collect() {
         const SceneObject& object = canvas.Object();
         const bool ground = std::abs(object.Forward().y) > kLyingFlat;
         items_.push_back({ground, canvas.sortingOrder, ground ? 0.0f : Depth(object.Position()),
-                          static_cast<uint32_t>(i), &canvas, nullptr});
+                          static_cast<uint32_t>(i), &canvas, nullptr, false});
     }
     const std::vector<SpriteRenderer*>& sprites = SpriteRenderer::All();
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteRenderer& sprite = *sprites[i];
         if (!sprite.IsActiveAndEnabled()) continue;
-        items_.push_back({false, 0, Depth(sprite.Object().Position()) - sprite.sortingOffset,
-                          static_cast<uint32_t>(canvases.size() + i), nullptr, &sprite});
+        const float depth = Depth(sprite.Object().Position()) - sprite.sortingOffset;
+        const auto made = static_cast<uint32_t>(canvases.size() + i);
+        items_.push_back({false, sprite.sortingOrder, depth, made, nullptr, &sprite, false});
+        if (!sprite.raisedSprite.empty() && !sprite.flat) {
+            items_.push_back({false, sprite.raisedOrder, depth, made, nullptr, &sprite, true});
+        }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.ground != b.ground) return a.ground;
-        if (a.ground && a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (!a.ground && a.depth != b.depth) return a.depth > b.depth;
-        return a.made < b.made;
+        if (a.made != b.made) return a.made < b.made;
+        return a.raised < b.raised;
     });
 }
 
@@ -134,7 +139,7 @@ void WorldRenderer::DrawItem(const Item& item) {
     } else if (item.sprite->flat) {
         DrawFlatSprite(*item.sprite);
     } else {
-        DrawBillboard(*item.sprite);
+        DrawBillboard(*item.sprite, item.raised ? item.sprite->raisedSprite : item.sprite->sprite);
     }
 }
 
@@ -198,18 +203,18 @@ void WorldRenderer::DrawText(const Text& text, const RectTransform& rect, float 
                    });
 }
 
-void WorldRenderer::DrawBillboard(const SpriteRenderer& sprite) {
+void WorldRenderer::DrawBillboard(const SpriteRenderer& sprite, std::string_view picture) {
     const SceneObject& object = sprite.Object();
     glm::vec3 feet;
     if (sprite.color.a == 0 || !Project(object.Position(), feet)) return;
     const glm::vec3 scale = glm::abs(object.LossyScale());
     const float pixelsPerUnit = camera_->PixelsPerUnitAt(feet.z);
     const float height = sprite.height * scale.y * pixelsPerUnit;
-    const float width = sprite.height * scale.x * sprites_->Aspect(sprite.sprite) * pixelsPerUnit;
+    const float width = sprite.height * scale.x * sprites_->Aspect(picture) * pixelsPerUnit;
     const FRect dst{feet.x - sprite.pivot.x * width, feet.y - sprite.pivot.y * height, width, height};
     if (!(width > 0.0f && height > 0.0f) || OffCanvas(dst)) return;
     const float density = renderer_->OutputScale();
-    SDL_Texture* texture = sprites_->Get(sprite.sprite, static_cast<int>(std::ceil(width * density)),
+    SDL_Texture* texture = sprites_->Get(picture, static_cast<int>(std::ceil(width * density)),
                                          static_cast<int>(std::ceil(height * density)));
     renderer_->DrawTexture(texture, dst, sprite.color, sprite.rotationDegrees, sprite.pivot);
 }

@@ -25,8 +25,9 @@ class TextRenderer;
 
 // Draws the scene as the camera sees it. World canvases that lie flat (on the ground) go first,
 // as one layer under everything upright: lowest sortingOrder first, then in the order made,
-// each tree in tree order. Then upright world canvases (drawn whole, in tree order) and sprite
-// renderers, farthest first by their distance along the camera's forward axis (a sprite's
+// each tree in tree order. Then upright world canvases (drawn whole, in tree order), sprite
+// renderers and their raised pictures: lowest sortingOrder (raisedOrder) first, and within one
+// order farthest first by their distance along the camera's forward axis (a sprite's
 // sortingOffset brings it nearer). Pictures are perspective quads in their objects' planes;
 // billboards stand upright facing the screen. What is behind the camera is skipped.
 class WorldRenderer {
@@ -42,6 +43,8 @@ private:
         uint32_t made;
         const Canvas* canvas;
         const SpriteRenderer* sprite;
+        // The sprite's raised picture rather than its own.
+        bool raised;
     };
     // A flat picture in the world: its top-left corner, its edges along the picture's width and
     // down its height, and the part of the texture spread over it.
@@ -74,7 +77,7 @@ private:
     void DrawCanvasTree(const SceneObject& object, float parentAlpha);
     void DrawImage(const Image& image, const RectTransform& rect, float alpha);
     void DrawText(const Text& text, const RectTransform& rect, float alpha);
-    void DrawBillboard(const SpriteRenderer& sprite);
+    void DrawBillboard(const SpriteRenderer& sprite, std::string_view picture);
     void DrawFlatSprite(const SpriteRenderer& sprite);
     void DrawPatch(SDL_Texture* texture, const Patch& patch, Color color);
     // The cell of `patch` between two fractions of it, cut at the near plane, as a fan.

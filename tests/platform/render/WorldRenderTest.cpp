@@ -91,6 +91,11 @@ protected:
         return Frame(*renderer_);
     }
     glm::vec2 ScreenOf(glm::vec3 world) const { return glm::vec2(camera_->WorldToScreenPoint(world)); }
+    // Four units behind `nearFeet` on the same line of sight, so two pictures stand on one
+    // screen point.
+    glm::vec3 BehindOnTheLineOfSight(glm::vec3 nearFeet) const {
+        return nearFeet + glm::normalize(nearFeet - camera_->Object().Position()) * 4.0f;
+    }
     float DepthOf(glm::vec3 world) const { return camera_->WorldToScreenPoint(world).z; }
 
     SpriteRenderer& Billboard(const char* name, glm::vec3 at, Color color, float height = 1.0f) {
@@ -137,8 +142,7 @@ struct OrderCase {
 
 TEST_F(WorldRenderTest, FartherBillboardsAreSmallerAndDrawnFirst) {
     const glm::vec3 nearFeet{0, 0, -1};
-    // On the same line of sight, so the two pictures stand on one screen point.
-    const glm::vec3 farFeet = nearFeet + glm::normalize(nearFeet - camera_->Object().Position()) * 4.0f;
+    const glm::vec3 farFeet = BehindOnTheLineOfSight(nearFeet);
     const std::vector<OrderCase> cases = {
         {"the nearer one in front, made first", true, 0.0f, kRed},
         {"the nearer one in front, made last", false, 0.0f, kRed},
@@ -164,6 +168,44 @@ TEST_F(WorldRenderTest, FartherBillboardsAreSmallerAndDrawnFirst) {
         EXPECT_NEAR(frame.CountInColumn(column, kRed) + frame.CountInColumn(column, kBlue), nearHeight, 2.0f) << c.name;
         if (c.expectedInFront == kBlue) {
             EXPECT_NEAR(frame.CountInColumn(column, kBlue), farHeight, 2.0f) << c.name;
+        }
+        root_->Find("Near")->Detach();
+        root_->Find("Far")->Detach();
+    }
+}
+
+struct RaisedCase {
+    const char* name;
+    int farOrder;
+    const char* farRaised;
+    int farRaisedOrder;
+    Color expectedInFront;
+};
+
+// A white billboard hidden behind a nearer blue one; its raised picture is the red square.
+TEST_F(WorldRenderTest, AHigherOrderOrARaisedPictureGoesOverNearerPictures) {
+    const glm::vec3 nearFeet{0.5f, 0, -0.5f};
+    const glm::vec3 farFeet = BehindOnTheLineOfSight(nearFeet);
+    const std::vector<RaisedCase> cases = {
+        {"one order up, the farther one is drawn over the nearer", 1, "", 0, kWhite},
+        {"a raised picture one order up goes over the nearer one", 0, "Solid", 1, kRed},
+        {"a raised picture in its body's order keeps the body's depth", 0, "Solid", 0, kBlue},
+    };
+    for (const RaisedCase& c : cases) {
+        SpriteRenderer& far = Billboard("Far", farFeet, kWhite);
+        far.sortingOrder = c.farOrder;
+        far.raisedSprite = c.farRaised;
+        far.raisedOrder = c.farRaisedOrder;
+        Billboard("Near", nearFeet, kBlue);
+
+        const Frame frame = DrawWorld();
+        const glm::vec2 feet = ScreenOf(nearFeet);
+        const Color seen = frame.At(feet + glm::vec2(0, -4));
+        EXPECT_EQ(seen, c.expectedInFront) << c.name << ": saw " << Show(seen);
+        // What shows in front has the farther picture's size: the raised one shares its frame.
+        if (c.expectedInFront != kBlue) {
+            const float farHeight = camera_->PixelsPerUnitAt(DepthOf(farFeet));
+            EXPECT_NEAR(frame.CountInColumn(static_cast<int>(feet.x), c.expectedInFront), farHeight, 2.0f) << c.name;
         }
         root_->Find("Near")->Detach();
         root_->Find("Far")->Detach();
