@@ -1,7 +1,10 @@
 #include "battle/EarnUI.h"
 
+#include <fmt/format.h>
+
 #include "board/ObjectPool.h"
 #include "board/VellSceneManager.h"
+#include "core/StringTable.h"
 #include "platform/data/JsonReader.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
@@ -15,14 +18,19 @@ constexpr float kRiseSeconds = 1.0f;
 
 }  // namespace
 
-void EarnUI::Init() {
+void EarnUI::Init(const StringTable& strings) {
     const platform::SceneObject* first = Object().Child(0);
     EARNText = first != nullptr ? first->GetComponent<platform::Text>() : nullptr;
     if (EARNText == nullptr) throw platform::DataError(kTemplatePath, "children[0]", "expected a Text");
+    if (!strings.Has(EARNText->key)) {
+        throw platform::DataError(kTemplatePath, "children[0].Text.key",
+                                  "no text \"" + EARNText->key + "\" in " + strings.ResourcePath());
+    }
+    words = strings.Get(EARNText->key);
 }
 
 void EarnUI::Show(const std::string& vv, glm::vec3 pos) {
-    EARNText->text = "$ " + vv;
+    EARNText->text = fmt::format(fmt::runtime(words), vv);
     platform::SceneObject& label = EARNText->Object();
     // A label out of the pool still stands where its last rise ended.
     label.SetLocalPosition(glm::vec3(0.0f));

@@ -5,6 +5,8 @@
 
 #include "platform/scene/Component.h"
 
+class StringTable;
+
 namespace platform {
 class Text;
 }  // namespace platform
@@ -18,10 +20,15 @@ public:
 
     // The label's text, on the object's first child.
     platform::Text* EARNText = nullptr;
+    // The text's words with a place for the amount ("$ {0}"), as the string table gives them
+    // for the text's key.
+    std::string words;
 
-    // Once, when the pool makes the label; throws DataError when its first child has no Text.
-    void Init();
-    // Shows "$ " + vv rising from the world position `pos`, then gives the label back.
+    // Once, when the pool makes the label, with the table that holds its words; throws
+    // DataError when its first child has no Text naming a key of the table.
+    void Init(const StringTable& strings);
+    // Shows vv in the label's words ("$ 12") rising from the world position `pos`, then gives
+    // the label back.
     void Show(const std::string& vv, glm::vec3 pos);
     // Hidden and back in the pool.
     void Recycle();

@@ -1,9 +1,25 @@
 #include "board/ObjectPool.h"
 
 #include "battle/EarnUI.h"
+#include "core/StringTable.h"
+#include "core/VellGameManager.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/Template.h"
 #include "platform/scene/SceneObject.h"
+
+namespace {
+
+// The player's words while the game runs; the tools that fight battles without the game (sim,
+// balance) read the shipped English.
+void InitWithWords(EarnUI& label) {
+    if (VellGameManager::Exists()) {
+        label.Init(VellGameManager::Instance().Strings);
+    } else {
+        label.Init(StringTable::ForLanguage(StringTable::kEnglish, false));
+    }
+}
+
+}  // namespace
 
 EarnUI& ObjectPool::GetEarnUI() {
     if (earnUIs.empty()) return LoadEarnUI();
@@ -23,6 +39,6 @@ EarnUI& ObjectPool::LoadEarnUI() {
     if (obj == nullptr) throw platform::DataError(EarnUI::kTemplatePath, "(file)", "not found under the assets folder");
     EarnUI* label = obj->GetComponent<EarnUI>();
     if (label == nullptr) throw platform::DataError(EarnUI::kTemplatePath, "(root)", "expected an EarnUI component");
-    label->Init();
+    InitWithWords(*label);
     return *label;
 }

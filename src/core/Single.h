@@ -14,6 +14,8 @@ public:
     // Drops the instance so the next access constructs a new one: for a host that starts the
     // game again within one process (tests, tools).
     static void ResetInstance() { instance.reset(); }
+    // Whether the instance is made, without making it: for code that also runs without the game.
+    static bool Exists() { return instance != nullptr; }
 
 protected:
     Single() = default;

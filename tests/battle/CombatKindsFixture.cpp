@@ -80,8 +80,9 @@ json Projectile(const std::string& name, bool trail) {
 
 // A hit on a computer unit shows a floating label.
 json Label() {
-    return Node("EarnUI", {{"components", {{{"type", "EarnUI"}}}},
-                           {"children", {Node("Text", {{"components", {{{"type", "Text"}}}}})}}});
+    return Node("EarnUI",
+                {{"components", {{{"type", "EarnUI"}}}},
+                 {"children", {Node("Text", {{"components", {{{"type", "Text"}, {"key", "battle.earn"}}}}})}}});
 }
 
 VellSceneManager& Board() { return VellSceneManager::Instance(); }
@@ -93,6 +94,7 @@ void CombatKindsFixture::SetUp() {
     RegisterBattleComponents();
     platform::ComponentRegistry::Register<EarnUI>();
     WriteTemplate(EarnUI::kTemplatePath, Label().dump());
+    WriteTemplate("Strings/English", R"({"battle.earn": "$ {0}"})");
     for (const char* name : {"A", "B"})
         WriteTemplate(std::string("Prefabs/Obj/Person/") + name, Unit(name, false).dump());
     for (const char* name : {"X", "Y"})

@@ -69,6 +69,13 @@ TEST_F(EarnUITest, ALabelTakenAgainStartsFromItsRoot) {
     EXPECT_NE(&ObjectPool::GetEarnUI(), &first) << "a second label while the first is showing";
 }
 
+TEST_F(EarnUITest, ALabelSaysTheAmountInTheWordsOfTheStringTable) {
+    WriteTemplate("Strings/English", R"({"battle.earn": "+{0} coins"})");
+    EarnUI& label = ObjectPool::GetEarnUI();
+    label.Show("7", {0, 0.5f, 1});
+    EXPECT_EQ(label.EARNText->text, "+7 coins");
+}
+
 TEST_F(EarnUITest, AMissingOrMalformedLabelTemplateIsADataError) {
     const struct {
         const char* text;  // none: no template
@@ -80,6 +87,9 @@ TEST_F(EarnUITest, AMissingOrMalformedLabelTemplateIsADataError) {
         {R"({"name": "EarnUI", "components": [{"type": "EarnUI"}], "children": [{"name": "Text"}]})",
          "Prefabs/UI/EarnUI: children[0]"},
         {R"({"name": "EarnUI", "components": [{"type": "EarnUI"}]})", "Prefabs/UI/EarnUI: children[0]"},
+        {R"({"name": "EarnUI", "components": [{"type": "EarnUI"}],
+             "children": [{"name": "Text", "components": [{"type": "Text", "key": "battle.wordless"}]}]})",
+         "Prefabs/UI/EarnUI: children[0].Text.key"},
     };
     for (const auto& c : cases) {
         if (c.text != nullptr) {

@@ -52,10 +52,11 @@ json Unit(const std::string& name, bool dinosaur) {
                        {"children", children}});
 }
 
+json LabelText() { return {{"type", "Text"}, {"key", "battle.earn"}}; }
+
 json Label() {
-    return Node("EarnUI",
-                {{"components", {{{"type", "EarnUI"}}, {{"type", "Canvas"}, {"renderMode", "World"}}}},
-                 {"children", {Node("Text", {{"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}})}}});
+    return Node("EarnUI", {{"components", {{{"type", "EarnUI"}}, {{"type", "Canvas"}, {"renderMode", "World"}}}},
+                           {"children", {Node("Text", {{"components", {{{"type", "RectTransform"}}, LabelText()}}})}}});
 }
 
 }  // namespace
@@ -69,6 +70,7 @@ void FlowFixture::SetUp() {
         WriteTemplate(std::string("Prefabs/Obj/Dinosaur/") + name, Unit(name, true).dump());
     WriteTemplate("Prefabs/Obj/PersonAttItem/Bullet", Node("Bullet", json::object()).dump());
     WriteTemplate(EarnUI::kTemplatePath, Label().dump());
+    WriteTemplate("Strings/English", R"({"battle.earn": "$ {0}"})");
     catalogue_ = GameData::LoadPDItemData("flow catalogue", kCatalogue);
     GamTools::BindData(&catalogue_, &layouts_, &economy_);
 }
