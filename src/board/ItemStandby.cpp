@@ -9,6 +9,7 @@
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/data/JsonReader.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Toggle.h"
@@ -20,6 +21,14 @@ constexpr float kSnatchScale = 1.2f;
 // A dead unit waits out of sight, 2^31 units up, before it rests in its pool.
 constexpr float kParkedHeight = 2147483648.0f;
 constexpr float kDeadRecycleDelay = 5.0f;
+
+// Blue ring and orange diamond: told apart by shape too, by players who do not see the colours.
+constexpr const char* kPlayerMark = "Board/team_player";
+constexpr const char* kComputerMark = "Board/team_computer";
+// The badge of each level alone, where the unit's picture shows it: top left, or top right on
+// the computer's mirrored pictures. Named by the number it shows.
+constexpr const char* kPlayerBadges = "Board/Badge/";
+constexpr const char* kComputerBadges = "Board/Badge/Left/";
 
 // The kind is the catalogue list the record came from, so the record is of that kind.
 CombatBase& AddCombatant(ItemStandby& standby, ItemEnum kind, ObjBaseData& record) {
@@ -46,6 +55,13 @@ void ItemStandby::Init(ItemEnum _enum, ObjBaseData& Data) {
     pressArea.SetActive(false);
     combatBase = &AddCombatant(*this, _enum, Data);
     _animator = Object().GetComponent<platform::Animator>();
+    teamMark = PictureOf("Team");
+    body = PictureOf("Body");
+}
+
+platform::SpriteRenderer* ItemStandby::PictureOf(const char* child) const {
+    platform::SceneObject* part = Object().Find(child);
+    return part != nullptr ? part->GetComponent<platform::SpriteRenderer>() : nullptr;
 }
 
 platform::SceneObject& ItemStandby::RequiredChild(const char* name) const {
@@ -60,6 +76,13 @@ platform::SceneObject& ItemStandby::RequiredChild(const char* name) const {
 void ItemStandby::Show() {
     Object().SetActive(true);
     collStandby->Object().SetActive(isPlayer);
+    ShowSideMarks();
+}
+
+void ItemStandby::ShowSideMarks() {
+    if (teamMark != nullptr) teamMark->sprite = isPlayer ? kPlayerMark : kComputerMark;
+    if (body != nullptr)
+        body->raisedSprite = (isPlayer ? kPlayerBadges : kComputerBadges) + std::to_string(baseData->Level + 1);
 }
 
 void ItemStandby::End() { collStandby->Object().SetActive(false); }

@@ -12,6 +12,7 @@ class SceneNowItemData;
 namespace platform {
 class Animator;
 class SceneObject;
+class SpriteRenderer;
 }  // namespace platform
 
 // A unit object's board side: its kind and record, its drag outline and press area, and
@@ -31,7 +32,8 @@ public:
     // Once, right after the component is added to a new unit object: adds the combatant.
     // Throws DataError when the unit's template lacks a part the board or the battle needs.
     void Init(ItemEnum _enum, ObjBaseData& Data);
-    // The unit shows on its cell; only the player's can be pressed.
+    // The unit shows on its cell with its side's team mark and level badge; only the
+    // player's can be pressed.
     void Show();
     // The press area is switched off.
     void End();
@@ -53,9 +55,16 @@ public:
 
 private:
     platform::SceneObject& RequiredChild(const char* name) const;
+    platform::SpriteRenderer* PictureOf(const char* child) const;
+    // A unit moves between the sides through the pools: its marks follow the side it is placed on.
+    void ShowSideMarks();
 
     bool isPlayer = false;
     SceneNowItemData* itemData = nullptr;
+    // The side's mark on the ground and the picture whose raised badge follows the side; none
+    // for a template without them.
+    platform::SpriteRenderer* teamMark = nullptr;
+    platform::SpriteRenderer* body = nullptr;
     glm::vec3 oldPos{0.0f};
     // The scale before the drag enlarged the unit, put back exactly at the drop.
     glm::vec3 scaleBeforeSnatch{1.0f};

@@ -3,7 +3,7 @@
 
 Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json and its
 mirror image for the computer's side, assets/ItemImage/Left/<Name>.svg,
-assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg, the board pieces under assets/Board/ and the house
+assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg, the board pieces (the level badges alone under Board/Badge/) and the house
 ads' pictures under assets/Ads/. Other pictures in those folders are left as they are. The
 game rasterises SVG with nanosvg, so the drawing sticks to paths and basic shapes with flat
 fills and strokes: no text, filters, masks, clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
@@ -461,6 +461,38 @@ def ground_shadow():
                                     '<ellipse cx="64" cy="32" rx="40" ry="18" fill="#2b2233" fill-opacity="0.18"/>'])
 
 
+# The two armies' colours, told apart by shape as well: the player's a round ring, the computer's
+# a pointed diamond.
+PLAYER_TEAM = "#2f80ed"
+COMPUTER_TEAM = "#f2811d"
+
+
+def team_ring():
+    """Lies under each of the player's units."""
+    return sized_document(128, 64, [
+        f'<ellipse cx="64" cy="32" rx="58" ry="26" fill="{PLAYER_TEAM}" fill-opacity="0.35" stroke="{OUTLINE}" '
+        'stroke-width="12"/>',
+        f'<ellipse cx="64" cy="32" rx="58" ry="26" fill="none" stroke="{PLAYER_TEAM}" stroke-width="8"/>',
+    ])
+
+
+def team_diamond():
+    """Lies under each of the computer's units."""
+    corners = "M64,4 L124,32 L64,60 L4,32 Z"
+    return sized_document(128, 64, [
+        f'<path d="{corners}" fill="{COMPUTER_TEAM}" fill-opacity="0.35" stroke="{OUTLINE}" stroke-width="12" '
+        'stroke-linejoin="miter"/>',
+        f'<path d="{corners}" fill="none" stroke="{COMPUTER_TEAM}" stroke-width="8" stroke-linejoin="miter"/>',
+    ])
+
+
+def badge_picture(level, facing_left=False):
+    """The level badge alone, where it sits in a unit's picture: drawn again over the crowd."""
+    if not facing_left:
+        return document([badge(level)])
+    return document(['<g transform="translate(172,0)">', badge(level), "</g>"])
+
+
 def drag_ring():
     """Lies around the feet of the unit being dragged."""
     return sized_document(128, 64, [
@@ -508,6 +540,8 @@ def board_pieces():
         "panel": grid_panel(),
         "shadow": ground_shadow(),
         "outline": drag_ring(),
+        "team_player": team_ring(),
+        "team_computer": team_diamond(),
         "hp_back": bar_back(),
         "hp_fill": bar_fill(),
         "finger": finger(),
@@ -605,6 +639,11 @@ def main():
             (shop / f"shop{kind}{suffix}.svg").write_text(shop_face(kind, affordable), encoding="utf-8")
     for name, svg in board_pieces().items():
         (board / f"{name}.svg").write_text(svg, encoding="utf-8")
+    badges = board / "Badge"
+    (badges / "Left").mkdir(parents=True, exist_ok=True)
+    for level in range(len(LEVEL_COLOURS)):
+        (badges / f"{level + 1}.svg").write_text(badge_picture(level), encoding="utf-8")
+        (badges / "Left" / f"{level + 1}.svg").write_text(badge_picture(level, True), encoding="utf-8")
     for name, svg in ad_pictures().items():
         (ads / f"{name}.svg").write_text(svg, encoding="utf-8")
 

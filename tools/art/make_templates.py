@@ -35,6 +35,10 @@ FEET = [0.5, 0.9]
 # corner: the shift turns with the unit, as the computer's pictures are mirrored.
 BAR_GAP = 0.12
 BAR_SHIFT = 0.08
+# Draw orders of the world: what lies on the ground under every unit, the units by depth, the
+# bars and badges over every unit, the earnings labels over everything.
+GROUND_MARKS = -1
+OVER_UNITS = 1
 
 
 def component(kind, **fields):
@@ -122,7 +126,7 @@ def panel():
     return node("Panl", plane, children=[canvas])
 
 
-def sprite(name, path, height, pivot, flat=False, sorting=0.0, **placement):
+def sprite(name, path, height, pivot, flat=False, sorting=0.0, order=0, raised_order=0, **placement):
     fields = {"height": height, "pivot": pivot}
     if path:
         fields["sprite"] = path
@@ -130,6 +134,10 @@ def sprite(name, path, height, pivot, flat=False, sorting=0.0, **placement):
         fields["flat"] = True
     if sorting:
         fields["sortingOffset"] = sorting
+    if order:
+        fields["sortingOrder"] = order
+    if raised_order:
+        fields["raisedOrder"] = raised_order
     return node(name, component("SpriteRenderer", **fields), **placement)
 
 
@@ -137,16 +145,21 @@ def hp_bar():
     lean = [CAMERA_PITCH, 0, 0]
     back = node("Back", *picture("Board/hp_back", 0.42, 0.075), rotation=lean)
     fill = node("HP", *picture("Board/hp_fill", 0.4, 0.055, color=PLAYER_BAR, fillMethod="Horizontal"), rotation=lean)
-    return node("Canvas", component("Canvas", renderMode="World"), children=[back, fill], active=False,
+    return node("Canvas", component("Canvas", renderMode="World", sortingOrder=OVER_UNITS), children=[back, fill],
+                active=False,
                 position=[BAR_SHIFT, round(UNIT_HEIGHT * FEET[1] + BAR_GAP, 3), 0])
 
 
 def unit_base(kind):
     middle = round(UNIT_HEIGHT * FEET[1] / 2, 3)
     children = [
-        sprite("Shadow", "Board/shadow", 0.22, [0.5, 0.5], flat=True, sorting=-0.2),
-        sprite("Outline", "Board/outline", 0.32, [0.5, 0.5], flat=True, sorting=-0.1, active=False),
-        sprite("Body", None, UNIT_HEIGHT, FEET),
+        sprite("Shadow", "Board/shadow", 0.22, [0.5, 0.5], flat=True, sorting=-0.2, order=GROUND_MARKS),
+        # the side's mark; the board sets the side's picture when it places the unit
+        sprite("Team", "Board/team_player", 0.26, [0.5, 0.5], flat=True, sorting=-0.15, order=GROUND_MARKS),
+        sprite("Outline", "Board/outline", 0.32, [0.5, 0.5], flat=True, sorting=-0.1, order=GROUND_MARKS,
+               active=False),
+        # the badge painted on the picture is drawn again over the crowd
+        sprite("Body", None, UNIT_HEIGHT, FEET, raised_order=OVER_UNITS),
         node("collStandby", component("SphereCollider", radius=0.28), layer=IGNORE_RAYCAST_LAYER, position=[0, middle, 0]),
         # the aim point is mid-body; its sphere sits on the ground, where the walking rays run
         node("Identification", component("SphereCollider", center=[0, -middle, 0], radius=0.18),

@@ -32,8 +32,9 @@ constexpr float kMaxWorldTexture = 1536.0f;
 constexpr float kSmallOnScreen = 48.0f;
 constexpr float kEvenDepthRatio = 1.02f;
 constexpr float kModestDepthRatio = 1.2f;
-// A canvas whose plane faces up more than this lies on the ground.
-constexpr float kLyingFlat = 0.5f;
+// A canvas whose plane faces up more than this (within about 25 degrees of straight up) lies
+// on the ground; one turned to face a camera that looks down steeply still stands.
+constexpr float kLyingFlat = 0.9f;
 constexpr int kMaxTextPixels = 256;
 constexpr glm::vec2 kCanvasSize{Renderer::kCanvasWidth, Renderer::kCanvasHeight};
 

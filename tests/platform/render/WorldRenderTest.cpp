@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/render/DrawnFrame.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteCache.h"
 #include "platform/render/SpriteRenderer.h"
@@ -32,37 +33,7 @@ constexpr Color kRed{255, 0, 0, 255};
 constexpr Color kBlue{0, 0, 255, 255};
 constexpr Color kWhite = Color::White();
 
-// The drawn canvas, read straight from the renderer.
-class Frame {
-public:
-    explicit Frame(Renderer& renderer) : pixels_(Renderer::kCanvasWidth * Renderer::kCanvasHeight) {
-        SDL_RenderReadPixels(renderer.Sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
-                             Renderer::kCanvasWidth * 4);
-    }
-    Color At(glm::vec2 point) const {
-        const int x = static_cast<int>(point.x);
-        const int y = static_cast<int>(point.y);
-        if (x < 0 || y < 0 || x >= Renderer::kCanvasWidth || y >= Renderer::kCanvasHeight) return kBackground;
-        const uint32_t pixel = pixels_[static_cast<size_t>(y * Renderer::kCanvasWidth + x)];
-        return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel), 255};
-    }
-    // How many pixels of column x have the colour.
-    int CountInColumn(int x, Color color) const {
-        int count = 0;
-        for (int y = 0; y < Renderer::kCanvasHeight; ++y) {
-            count += At({static_cast<float>(x), static_cast<float>(y)}) == color ? 1 : 0;
-        }
-        return count;
-    }
-    int CountLit() const {
-        int count = 0;
-        for (const uint32_t pixel : pixels_) count += (pixel & 0xFFFFFFu) == 0 ? 0 : 1;
-        return count;
-    }
-
-private:
-    std::vector<uint32_t> pixels_;
-};
+using Frame = DrawnFrame;
 
 std::string Show(Color c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
