@@ -40,6 +40,8 @@ constexpr int kTolerance = 28;
 // player's side; the computer's pictures are mirrored.
 constexpr glm::vec2 kBadgeInPicture{42.0f / 256.0f, 42.0f / 256.0f};
 constexpr float kUnitHeight = 0.6f;
+// The team marks lie on the ground around the feet, this far out.
+constexpr float kMarkRadius = 0.22f;
 constexpr float kFeetInPicture = 0.9f;
 
 bool Near(Color a, Color b) {
@@ -195,24 +197,24 @@ TEST_F(BattleFrameTest, EachSidesUnitsStandOnTheirOwnColourAndShape) {
         float minShare;
         float maxShare;
     } cases[] = {
-        {player_, kPlayerBlue, kComputerOrange, 0.5f, 1.0f},
-        {computer_, kComputerOrange, kPlayerBlue, 0.0f, 0.42f},
+        {player_, kPlayerBlue, kComputerOrange, 0.45f, 1.0f},
+        {computer_, kComputerOrange, kPlayerBlue, 0.0f, 0.38f},
     };
     for (const auto& c : cases) {
         const glm::vec3 feet = c.unit->Object().Position();
         const float perUnit = PixelsPerUnitAt(feet);
         const glm::vec2 around = ScreenOf(feet);
-        const glm::vec2 box{0.3f * perUnit, 0.12f * perUnit};
+        const glm::vec2 box{0.3f * perUnit, 0.16f * perUnit};
         const std::string side = c.unit->IsPlayer() ? "player" : "computer";
         EXPECT_GT(CountNear(frame, around, box, c.own), 40) << side << ": no mark of its own colour";
         EXPECT_EQ(CountNear(frame, around, box, c.other), 0) << side << ": the other side's colour under it";
 
         const float width =
-            glm::distance(ScreenOf(feet - glm::vec3(0.26f, 0, 0)), ScreenOf(feet + glm::vec3(0.26f, 0, 0)));
-        const glm::vec2 nearRow = ScreenOf(feet - glm::vec3(0, 0, 0.105f));
+            glm::distance(ScreenOf(feet - glm::vec3(kMarkRadius, 0, 0)), ScreenOf(feet + glm::vec3(kMarkRadius, 0, 0)));
+        const glm::vec2 nearRow = ScreenOf(feet - glm::vec3(0, 0, 0.7f * kMarkRadius));
         const float share = SpanNear(frame, nearRow, width, c.own) / width;
-        EXPECT_GE(share, c.minShare) << side;
-        EXPECT_LE(share, c.maxShare) << side;
+        EXPECT_GE(share, c.minShare) << side << ": " << share;
+        EXPECT_LE(share, c.maxShare) << side << ": " << share;
     }
 }
 

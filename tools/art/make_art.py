@@ -468,21 +468,20 @@ COMPUTER_TEAM = "#f2811d"
 
 
 def team_ring():
-    """Lies under each of the player's units."""
-    return sized_document(128, 64, [
-        f'<ellipse cx="64" cy="32" rx="58" ry="26" fill="{PLAYER_TEAM}" fill-opacity="0.35" stroke="{OUTLINE}" '
-        'stroke-width="12"/>',
-        f'<ellipse cx="64" cy="32" rx="58" ry="26" fill="none" stroke="{PLAYER_TEAM}" stroke-width="8"/>',
+    """Lies under each of the player's units: round, so it looks the same whichever way the unit turns."""
+    return sized_document(64, 64, [
+        f'<circle cx="32" cy="32" r="27" fill="{PLAYER_TEAM}" fill-opacity="0.35" stroke="{OUTLINE}" stroke-width="8"/>',
+        f'<circle cx="32" cy="32" r="27" fill="none" stroke="{PLAYER_TEAM}" stroke-width="5"/>',
     ])
 
 
 def team_diamond():
-    """Lies under each of the computer's units."""
-    corners = "M64,4 L124,32 L64,60 L4,32 Z"
-    return sized_document(128, 64, [
-        f'<path d="{corners}" fill="{COMPUTER_TEAM}" fill-opacity="0.35" stroke="{OUTLINE}" stroke-width="12" '
+    """Lies under each of the computer's units, a corner toward each side."""
+    corners = "M32,3 L61,32 L32,61 L3,32 Z"
+    return sized_document(64, 64, [
+        f'<path d="{corners}" fill="{COMPUTER_TEAM}" fill-opacity="0.35" stroke="{OUTLINE}" stroke-width="8" '
         'stroke-linejoin="miter"/>',
-        f'<path d="{corners}" fill="none" stroke="{COMPUTER_TEAM}" stroke-width="8" stroke-linejoin="miter"/>',
+        f'<path d="{corners}" fill="none" stroke="{COMPUTER_TEAM}" stroke-width="5" stroke-linejoin="miter"/>',
     ])
 
 

@@ -155,7 +155,7 @@ def unit_base(kind):
     children = [
         sprite("Shadow", "Board/shadow", 0.22, [0.5, 0.5], flat=True, sorting=-0.2, order=GROUND_MARKS),
         # the side's mark; the board sets the side's picture when it places the unit
-        sprite("Team", "Board/team_player", 0.26, [0.5, 0.5], flat=True, sorting=-0.15, order=GROUND_MARKS),
+        sprite("Team", "Board/team_player", 0.44, [0.5, 0.5], flat=True, sorting=-0.15, order=GROUND_MARKS),
         sprite("Outline", "Board/outline", 0.32, [0.5, 0.5], flat=True, sorting=-0.1, order=GROUND_MARKS,
                active=False),
         # the badge painted on the picture is drawn again over the crowd
