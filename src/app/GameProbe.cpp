@@ -1,11 +1,15 @@
 #include "app/GameProbe.h"
 
+#include <map>
+
 #include "board/CollStandby.h"
 #include "board/ItemStandby.h"
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -89,6 +93,29 @@ const platform::SceneObject* ShownWidget(std::string_view screenAndPath, std::st
     return widget;
 }
 
+// A label is drawn into its rectangle, so one without a rectangle shows nothing.
+bool IsDrawn(const platform::Text& label) {
+    return label.Enabled() && label.Object().GetComponent<platform::RectTransform>() != nullptr &&
+           label.text.find_first_not_of(" \t\r\n") != std::string::npos &&
+           label.opacity * platform::CanvasGroup::AlphaOf(label.Object()) > 0.0f;
+}
+
+using ScreenNames = std::map<const platform::SceneObject*, std::string>;
+
+// The labels drawn in the active tree under `object`, named from the nearest screen's root.
+void CollectLabels(const platform::SceneObject& object, const std::string& where, const ScreenNames& screens,
+                   std::vector<GameProbe::ShownLabel>& found) {
+    if (!object.ActiveSelf()) return;
+    if (const auto* label = object.GetComponent<platform::Text>(); label != nullptr && IsDrawn(*label)) {
+        found.push_back({where, label->text});
+    }
+    for (const auto& child : object.Children()) {
+        const auto screen = screens.find(child.get());
+        const std::string path = where.empty() ? child->Name() : where + "/" + child->Name();
+        CollectLabels(*child, screen != screens.end() ? screen->second : path, screens, found);
+    }
+}
+
 // The reward wheel's screen while it is open.
 const TurntableUI* OpenWheel() {
     if (!GlobalCanvas::Instance().IsOpen("TurntableUI")) return nullptr;
@@ -126,6 +153,23 @@ std::optional<std::string> LabelText(std::string_view screenAndPath, std::string
         return std::nullopt;
     }
     return label->text;
+}
+
+std::optional<std::vector<ShownLabel>> ShownLabels(std::string_view screen, std::string& why) {
+    ScreenNames screens;
+    for (const auto& [name, ui] : GlobalCanvas::Instance().UIGameObjects) screens[&ui->Object()] = name;
+    std::vector<ShownLabel> found;
+    if (screen.empty()) {
+        CollectLabels(platform::Engine::Current().Root(), "", screens, found);
+        return found;
+    }
+    if (!GlobalCanvas::Instance().IsOpen(screen)) {
+        why = "the screen " + std::string(screen) + " is not open";
+        return std::nullopt;
+    }
+    CollectLabels(GlobalCanvas::Instance().UIGameObjects.find(screen)->second->Object(), std::string(screen), screens,
+                  found);
+    return found;
 }
 
 std::optional<glm::vec2> UnitPoint(int index) {

@@ -13,6 +13,15 @@ namespace GameProbe {
 std::optional<glm::vec2> WidgetCentre(std::string_view screenAndPath, std::string& why);
 // The text of the label "SCREEN/PATH" as drawn, if it exists and shows; else why not.
 std::optional<std::string> LabelText(std::string_view screenAndPath, std::string& why);
+// A label as the player sees it: where it is ("SCREEN/PATH", or its path from the scene's
+// root for a label in the world) and what it reads.
+struct ShownLabel {
+    std::string where;
+    std::string text;
+};
+// Every label drawn (active, not faded out, not blank) on the open screen `screen`, or on
+// everything shown when `screen` is empty; none, and why, when that screen is not open.
+std::optional<std::vector<ShownLabel>> ShownLabels(std::string_view screen, std::string& why);
 // Where the unit on player cell `index` can be pressed, or where the cell lies, on the canvas.
 std::optional<glm::vec2> UnitPoint(int index);
 std::optional<glm::vec2> CellPoint(int index);

@@ -24,6 +24,12 @@ constexpr Arity kCommands[] = {
     {"state", 0, 0},  {"screenshot", 1, 1}, {"ads", 2, 2},     {"wheel", 1, 1},
 };
 
+// "expect words" alone, for every screen shown, is the one expect without a value.
+bool CountFits(const Arity& arity, const ScriptCommand& c) {
+    const bool words = c.verb == "expect" && !c.args.empty() && c.args[0] == "words";
+    return c.args.size() >= (words ? 1 : arity.min) && c.args.size() <= arity.max;
+}
+
 std::vector<std::string> SplitWords(std::string_view line) {
     std::vector<std::string> words;
     std::istringstream in{std::string(line)};
@@ -88,6 +94,7 @@ std::string CheckExpect(const std::vector<std::string>& a) {
         return AdsTypeNamed(a[1]) ? "" : "expect ad takes banner, interstitial or rewarded and a placement";
     }
     if (what == "text") return a.size() == 3 ? "" : "expect text takes SCREEN/PATH and the text";
+    if (what == "words") return a.size() <= 2 ? "" : "expect words takes at most a screen name";
     return "expect does not know \"" + what + "\"";
 }
 
@@ -172,7 +179,7 @@ Script Script::Parse(std::string file, std::string_view text) {
             if (a.verb == command.verb) arity = &a;
         }
         if (arity == nullptr) throw ScriptError(where + "unknown command \"" + command.verb + "\"");
-        if (command.args.size() < arity->min || command.args.size() > arity->max) {
+        if (!CountFits(*arity, command)) {
             throw ScriptError(where + command.verb + ": wrong number of arguments");
         }
         if (const std::string problem = CheckArguments(command); !problem.empty()) throw ScriptError(where + problem);

@@ -8,6 +8,7 @@
 #include "ads/AdsController.h"
 #include "app/GameProbe.h"
 #include "audio/AudioManager.h"
+#include "core/VellGameManager.h"
 #include "platform/device/AudioDevice.h"
 #include "platform/device/Haptics.h"
 
@@ -32,6 +33,13 @@ std::string Heard(const std::vector<platform::PlayedSound>& plays) {
     std::string heard;
     for (const auto& [name, count] : counts) heard += (heard.empty() ? "" : ", ") + name + " x" + std::to_string(count);
     return heard.empty() ? "nothing" : heard;
+}
+
+// The catalogue's names are data, shown as they are in every language.
+bool IsUnitName(const std::string& text) {
+    const PDItemData& units = VellGameManager::Instance().pDItemData;
+    return std::any_of(units.Person.begin(), units.Person.end(), [&](const auto& u) { return u.Name == text; }) ||
+           std::any_of(units.Dinosaur.begin(), units.Dinosaur.end(), [&](const auto& u) { return u.Name == text; });
 }
 
 // A full record may have dropped its oldest entries: a count from it is not to be trusted.
@@ -96,6 +104,21 @@ std::string LabelReads(const std::string& screenAndPath, const std::string& text
     if (!shown) return "expected " + screenAndPath + " to read \"" + text + "\": " + why;
     if (*shown == text) return "";
     return "expected " + screenAndPath + " to read \"" + text + "\", it reads \"" + *shown + "\"";
+}
+
+std::string ShowsWords(const std::string& screen) {
+    std::string why;
+    const std::optional<std::vector<GameProbe::ShownLabel>> labels = GameProbe::ShownLabels(screen, why);
+    if (!labels) return "expected the words of " + screen + ": " + why;
+    const StringTable& words = VellGameManager::Instance().Strings;
+    std::string strangers;
+    for (const GameProbe::ShownLabel& label : *labels) {
+        if (!words.Shows(label.text) && !IsUnitName(label.text))
+            strangers += "\n  " + label.where + ": \"" + label.text + "\"";
+    }
+    if (strangers.empty()) return "";
+    return "labels on " + (screen.empty() ? std::string("the shown screens and the world") : screen) +
+           " that are not words of " + words.ResourcePath() + ":" + strangers;
 }
 
 }  // namespace ScriptChecks

@@ -20,5 +20,8 @@ std::string Felt(int ticks);
 std::string AdAsked(const std::string& format, const std::optional<std::string>& placement);
 // The label at "SCREEN/PATH" shows `text`.
 std::string LabelReads(const std::string& screenAndPath, const std::string& text);
+// Every label drawn on the open screen `screen` (on everything shown when empty) shows words of
+// the player's table or a unit's name from the catalogue; a failure names each other label.
+std::string ShowsWords(const std::string& screen);
 
 }  // namespace ScriptChecks

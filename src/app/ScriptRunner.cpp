@@ -141,6 +141,7 @@ std::string ScriptRunner::Expect(const ScriptCommand& c) {
         return ScriptChecks::AdAsked(c.args[1], c.args.size() == 3 ? std::optional(expected) : std::nullopt);
     }
     if (what == "text") return ScriptChecks::LabelReads(c.args[1], expected);
+    if (what == "words") return ScriptChecks::ShowsWords(c.args.size() == 2 ? expected : "");
     int wanted = 0;
     ParseInt(expected, wanted);
     const int value = what == "coins" ? GamTools::Coin() : GamTools::Level();

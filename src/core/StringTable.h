@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,8 @@ public:
     // The table for a system language: its own file when one ships, else the Chinese table for
     // a Chinese language and English for every other. Keys a table lacks read as in English.
     static StringTable ForLanguage(std::string_view language, bool chinese);
+    // The game's language rule: the Chinese languages read the Chinese table.
+    static bool IsChinese(std::string_view language);
     // One table file's text; throws DataError naming the file and key for anything but an
     // object of strings.
     static StringTable Parse(std::string_view resourcePath, std::string_view text);
@@ -28,6 +31,9 @@ public:
         return FormatWith(key, fmt::make_format_args(args...));
     }
     bool Has(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+    // Whether a shown text is this table's words: a value as it stands, a value whose places
+    // are filled with text that has no line break, or a plain number, which needs no words.
+    bool Shows(std::string_view text) const;
 
     const std::map<std::string, std::string, std::less<>>& Entries() const { return entries_; }
     // The file the table's own words come from ("Strings/English").
@@ -35,7 +41,11 @@ public:
 
 private:
     std::string FormatWith(std::string_view key, fmt::format_args args) const;
+    // Splits every value at its places, once, for Shows.
+    void BuildMatcher();
 
     std::string resourcePath_;
     std::map<std::string, std::string, std::less<>> entries_;
+    // Each value's fixed text, in order, split where its places are.
+    std::vector<std::vector<std::string>> patterns_;
 };

@@ -68,7 +68,7 @@ void VellGameManager::LoadSceneData() {
 
 void VellGameManager::ChooseLanguage() {
     const std::string language = platform::SystemInfo::Language();
-    IsChineseLanguage = language == "ChineseSimplified" || language == "ChineseTraditional" || language == "Chinese";
+    IsChineseLanguage = StringTable::IsChinese(language);
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
     Strings = StringTable::ForLanguage(language, IsChineseLanguage);
 }

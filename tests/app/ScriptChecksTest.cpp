@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/HeadlessHost.h"
+#include "app/Script.h"
 #include "audio/AudioManager.h"
 #include "platform/base/Log.h"
 #include "platform/device/AudioDevice.h"
 #include "platform/device/Haptics.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/GlobalCanvas.h"
 
 namespace {
 
@@ -81,6 +90,99 @@ TEST_F(ScriptChecksTest, AHapticCheckCountsEveryTriggerSinceTheLastOne) {
     platform::Haptics::Trigger(platform::HapticKind::Selection);
     EXPECT_EQ(ScriptChecks::Felt(1), "expected 1 haptic ticks, felt 2");
     EXPECT_EQ(ScriptChecks::Felt(0), "");
+}
+
+// The real main screen with every label of the game blanked, so that only the probes speak
+// whatever the screens' own labels say today.
+class WordsCheckTest : public ::testing::Test {
+protected:
+    void Start(const std::string& language = "") {
+        dir_ = std::filesystem::temp_directory_path() / ("rex-words-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        LaunchOptions options;
+        options.mode = LaunchMode::Headless;
+        options.dataDir = dir_;
+        options.assetsDir = REX_ASSETS;
+        options.language = language;
+        host_ = std::make_unique<HeadlessHost>(options);
+        host_->Session().Store().SetInt("Guide", 0);
+        for (int frame = 0; frame < 600 && !GlobalCanvas::Instance().IsOpen("GamUI"); ++frame) host_->Advance(1);
+        ASSERT_TRUE(GlobalCanvas::Instance().IsOpen("GamUI"));
+        Blank(platform::Engine::Current().Root());
+    }
+    void TearDown() override {
+        host_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    static void Blank(platform::SceneObject& object) {
+        if (auto* label = object.GetComponent<platform::Text>()) label->text.clear();
+        for (const auto& child : object.Children()) Blank(*child);
+    }
+    static platform::Text& Probe(platform::SceneObject& parent, const std::string& name, const std::string& text) {
+        platform::SceneObject& object = parent.CreateChild(name);
+        object.AddComponent<platform::RectTransform>();
+        platform::Text& label = object.AddComponent<platform::Text>();
+        label.text = text;
+        return label;
+    }
+    static platform::SceneObject& MainScreen() { return GlobalCanvas::Instance().UIGameObjects.at("GamUI")->Object(); }
+
+    const platform::Log::Silence silence_;
+    std::filesystem::path dir_;
+    std::unique_ptr<HeadlessHost> host_;
+};
+
+TEST_F(WordsCheckTest, ALabelPassesAsTheTablesWordsANumberOrAUnitNameAndFailsNamedOtherwise) {
+    Start();
+    platform::Text& probe = Probe(MainScreen(), "Probe", "");
+    const std::pair<const char*, bool> cases[] = {
+        {"LEVEL 4", true}, {"12,500", true}, {"Rookie", true},   {"Hatchling", true},
+        {"Hello", false},  {"LEVEL", false}, {"Rookies", false},
+    };
+    for (const auto& [text, words] : cases) {
+        probe.text = text;
+        const std::string failure = ScriptChecks::ShowsWords("GamUI");
+        EXPECT_EQ(failure, words ? ""
+                                 : "labels on GamUI that are not words of Strings/English:\n  GamUI/Probe: \"" +
+                                       std::string(text) + "\"")
+            << text;
+    }
+}
+
+TEST_F(WordsCheckTest, OnlyDrawnLabelsAreReadAndAWorldLabelCountsOnlyForEverythingShown) {
+    Start();
+    Probe(MainScreen(), "Faded", "Hello").opacity = 0.0f;
+    Probe(MainScreen(), "Off", "Hello").Object().SetActive(false);
+    Probe(MainScreen(), "Disabled", "Hello").SetEnabled(false);
+    Probe(MainScreen(), "Blank", " \n ");
+    MainScreen().CreateChild("Bare").AddComponent<platform::Text>().text = "Hello";
+    EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"), "");
+
+    platform::SceneObject& field = platform::Engine::Current().Root().CreateChild("Field");
+    Probe(field, "Earn", "$ 3");
+    EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"), "");
+    Probe(MainScreen(), "Stranger", "Hi");
+    EXPECT_EQ(ScriptChecks::ShowsWords(""),
+              "labels on the shown screens and the world that are not words of Strings/English:\n"
+              "  GamUI/Stranger: \"Hi\"\n  Field/Earn: \"$ 3\"");
+    EXPECT_EQ(ScriptChecks::ShowsWords("TurntableUI"),
+              "expected the words of TurntableUI: the screen TurntableUI is not open");
+}
+
+TEST_F(WordsCheckTest, TheChinesePlayersScreenFailsOnEnglishWords) {
+    Start("ChineseSimplified");
+    platform::Text& probe = Probe(MainScreen(), "Probe", "第 4 关");
+    EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"), "");
+    probe.text = "LEVEL 4";
+    EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"),
+              "labels on GamUI that are not words of Strings/ChineseSimplified:\n  GamUI/Probe: \"LEVEL 4\"");
+}
+
+TEST(ScriptWordsTest, ExpectWordsTakesAtMostAScreen) {
+    EXPECT_EQ(Script::Parse("t", "expect words\nexpect words GamUI\n").Commands().size(), 2u);
+    EXPECT_THROW(Script::Parse("t", "expect words GamUI Probe\n"), ScriptError);
+    EXPECT_THROW(Script::Parse("t", "expect coins\n"), ScriptError) << "only words goes without a value";
 }
 
 }  // namespace

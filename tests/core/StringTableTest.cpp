@@ -10,10 +10,54 @@ TEST(StringTableTest, ALanguageWithoutItsOwnFileReadsByTheLanguageRule) {
     const std::pair<const char*, bool> cases[] = {
         {"English", false}, {"ChineseSimplified", true}, {"ChineseTraditional", true}, {"Japanese", false}};
     for (const auto& [language, chinese] : cases) {
-        const StringTable table = StringTable::ForLanguage(language, chinese);
+        EXPECT_EQ(StringTable::IsChinese(language), chinese) << language;
+        const StringTable table = StringTable::ForLanguage(language, StringTable::IsChinese(language));
         EXPECT_EQ(table.ResourcePath(), chinese ? "Strings/ChineseSimplified" : "Strings/English") << language;
         EXPECT_EQ(table.Format("level.label", 7), chinese ? "第 7 关" : "LEVEL 7") << language;
+        // A screen still in English is not the Chinese player's words.
+        EXPECT_EQ(table.Shows("LEVEL 7"), !chinese) << language;
+        EXPECT_EQ(table.Shows("第 7 关"), chinese) << language;
     }
+}
+
+TEST(StringTableTest, AShownTextIsAValueWithItsPlacesFilledOrAPlainNumber) {
+    const StringTable table = StringTable::Parse("Strings/X", R"({
+        "a": "LEVEL {0}", "b": "{0} of {1}", "c": "WIN!", "d": "×{0}",
+        "e": "Merge units\nto free {0} cells", "f": "{{0}} stays", "g": "{0:>3} left"})");
+    const std::pair<const char*, bool> cases[] = {
+        {"WIN!", true},
+        {"WIN", false},
+        {"WIN!!", false},
+        {"LEVEL 3", true},
+        {"LEVEL 12 ", true},
+        {"LEVEL ", false},
+        {"LEVEL", false},
+        {"LEVEL 3\n4", false},
+        {"3 of 10", true},
+        {"a of b of c", true},
+        {" of 1", false},
+        {"3 of ", false},
+        {"×4", true},
+        {"Merge units\nto free 2 cells", true},
+        {"Merge units\nto free 2\n3 cells", false},
+        {"{0} stays", true},
+        {"7 stays", false},
+        {"  7 left", true},
+        {"42", true},
+        {"-7", true},
+        {"+3", true},
+        {"12,500", true},
+        {"1,234,567", true},
+        {"1,50", false},
+        {"12,5000", false},
+        {"1234,567", false},
+        {",500", false},
+        {"+", false},
+        {"3.5", false},
+        {"", false},
+        {"Rookie", false},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(table.Shows(text), shown) << '"' << text << '"';
 }
 
 TEST(StringTableTest, EveryShippedLanguageHasEveryEnglishKeyAndTheSamePlaces) {
