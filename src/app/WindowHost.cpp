@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/StringTable.h"
 #include "platform/base/Log.h"
 #include "platform/render/NoDisplay.h"
 #include "platform/render/Renderer.h"
@@ -35,6 +36,13 @@ bool SpoilsShownFrame(const SDL_Event& event) {
 std::string OneSentenceALine(std::string text) {
     for (size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at)) text[++at] = '\n';
     return text;
+}
+
+// The player's words for a second copy of the game. The save is opened before the game manager
+// is made, so its table is read here.
+std::string AlreadyRunningWords() {
+    const std::string language = platform::SystemInfo::Language();
+    return StringTable::ForLanguage(language, StringTable::IsChinese(language)).Get("app.already_running");
 }
 
 std::unique_ptr<platform::Renderer> PortraitWindow() {
@@ -95,8 +103,9 @@ void WindowHost::ForwardPointer(const SDL_Event& event) {
     }
 }
 
-// A save the game cannot open is said in the terminal and, since a player who started the
-// game from a menu sees no terminal, in a box; without a display the box fails at once.
+// A save the game cannot open, or one that a second copy of the game holds, is said in the
+// terminal and, since a player who started the game from a menu sees no terminal, in a box;
+// without a display the box fails at once.
 int RunWindow(const LaunchOptions& options) {
     try {
         WindowHost host(options);
@@ -108,7 +117,12 @@ int RunWindow(const LaunchOptions& options) {
         return 1;
     } catch (const platform::StoreError& e) {
         platform::Log::Error("{}", e.what());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", OneSentenceALine(e.what()).c_str(), nullptr);
+        std::string told = e.what();
+        if (e.IsInUse()) {
+            told = AlreadyRunningWords();
+            platform::Log::Error("WindowHost: {}", told);
+        }
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Rex & Rifles", OneSentenceALine(told).c_str(), nullptr);
         return 1;
     }
 }

@@ -303,12 +303,34 @@ protected:
 
     // The X11 and D-Bus client libraries leak a few blocks at exit; the sanitizer build's leak
     // check is for our code, which every other test covers, so it is off for the window game.
-    std::unique_ptr<Child> StartGame() const {
+    std::unique_ptr<Child> StartGame(const std::vector<std::string>& options = {}) const {
+        std::vector<std::string> args{REX_BINARY, "--data-dir", (dir_ / "data").string()};
+        args.insert(args.end(), options.begin(), options.end());
         return std::make_unique<Child>(
-            std::vector<std::string>{REX_BINARY, "--data-dir", (dir_ / "data").string()},
+            args,
             std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                      "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0"},
             -1, (dir_ / "game.log").string());
+    }
+    // Waits for the game's message box and presses its OK; false when none appears.
+    bool ReadTheBox() const {
+        // xdotool's search does not read the UTF-8 name SDL gives its box; xwininfo does.
+        std::string box;
+        if (!WaitFor([&] {
+                box = Output("DISPLAY=" + display_ + " xwininfo -name 'Rex & Rifles' 2>/dev/null");
+                return !box.empty();
+            })) {
+            return false;
+        }
+        const auto number = [&](const std::string& label) {
+            return std::atoi(box.c_str() + box.find(label) + label.size());
+        };
+        const glm::ivec2 centre = glm::ivec2(number("Absolute upper-left X:"), number("Absolute upper-left Y:")) +
+                                  glm::ivec2(number("Width:"), number("Height:")) / 2;
+        // Without a window manager the keyboard follows the pointer; Return presses the box's OK.
+        return std::system(("DISPLAY=" + display_ + " xdotool mousemove " + std::to_string(centre.x) + " " +
+                            std::to_string(centre.y) + " key Return")
+                               .c_str()) == 0;
     }
     // What the game wrote so far, for a failure message.
     std::string GameOutput() const {
@@ -376,25 +398,22 @@ TEST_F(WindowOnXvfb, ASaveTheGameCannotOpenIsSaidInABoxAndTheGameEndsWhenItIsRea
     const auto xvfb = StartXvfb();
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     const auto game = StartGame();
-    // xdotool's search does not read the UTF-8 name SDL gives its box; xwininfo does.
-    std::string box;
-    ASSERT_TRUE(WaitFor([&] {
-        box = Output("DISPLAY=" + display_ + " xwininfo -name 'Rex & Rifles' 2>/dev/null");
-        return !box.empty();
-    })) << "no message box appeared on "
-        << display_ << GameOutput();
-    const auto number = [&](const std::string& label) {
-        return std::atoi(box.c_str() + box.find(label) + label.size());
-    };
-    const glm::ivec2 centre = glm::ivec2(number("Absolute upper-left X:"), number("Absolute upper-left Y:")) +
-                              glm::ivec2(number("Width:"), number("Height:")) / 2;
-    const std::string x = "DISPLAY=" + display_ + " xdotool ";
-    // Without a window manager the keyboard follows the pointer; Return presses the box's OK.
-    ASSERT_EQ(
-        std::system(
-            (x + "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " key Return").c_str()),
-        0);
+    ASSERT_TRUE(ReadTheBox()) << "no message box appeared on " << display_ << GameOutput();
     EXPECT_EQ(game->Wait(), 1);
     EXPECT_TRUE(fs::is_directory(dir_ / "data" / "save.db"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "data"), fs::directory_iterator()), 1) << "nothing beside it";
+}
+
+// A second copy of the game on the same data folder is said in a box too, in the player's
+// language, and ends once the box is read; the first copy's save is not touched.
+TEST_F(WindowOnXvfb, ASecondCopyOnTheSameDataFolderIsSaidInABoxInThePlayersWords) {
+    const platform::KeyValueStore firstCopy(dir_ / "data" / "save.db");
+    const auto xvfb = StartXvfb();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    const auto game = StartGame({"--lang", "ChineseSimplified"});
+    ASSERT_TRUE(ReadTheBox()) << "no message box appeared on " << display_ << GameOutput();
+    EXPECT_EQ(game->Wait(), 1);
+    const std::string output = GameOutput();
+    EXPECT_NE(output.find("is in use by another game"), std::string::npos) << output;
+    EXPECT_NE(output.find("Rex & Rifles 已在同一个存档文件夹上运行"), std::string::npos) << output;
 }

@@ -24,8 +24,7 @@ InstanceLock::InstanceLock(const std::filesystem::path& save) {
         const int error = errno;
         ::close(fd_);
         if (error == EWOULDBLOCK) {
-            throw StoreError("KeyValueStore: " + save.string() +
-                             " is in use by another game on the same data folder; close that one first");
+            throw StoreError::InUse(save);
         }
         throw StoreError::CannotOpen(save, StoreError::FromErrno(error),
                                      "cannot lock its folder " + folder.string() + ": " + std::strerror(error));

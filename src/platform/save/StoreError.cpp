@@ -37,6 +37,13 @@ StoreError StoreError::CannotOpen(const std::filesystem::path& file, Cause cause
     return StoreError(text);
 }
 
+StoreError StoreError::InUse(const std::filesystem::path& file) {
+    StoreError error("KeyValueStore: " + file.string() +
+                     " is in use by another game on the same data folder; close that one first");
+    error.inUse_ = true;
+    return error;
+}
+
 StoreError::Cause StoreError::FromSqlite(int code, int systemError) {
     switch (code & 0xff) {
         case SQLITE_FULL: return Cause::DiskFull;
