@@ -9,6 +9,7 @@
 #include "core/GamTools.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/HouseAdService.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -116,6 +117,15 @@ void CollectLabels(const platform::SceneObject& object, const std::string& where
     }
 }
 
+// The house ads are drawn by their service over the scene, as the screen "HouseAd".
+constexpr std::string_view kHouseAd = "HouseAd";
+
+void CollectHouseAdWords(std::vector<GameProbe::ShownLabel>& found) {
+    const auto* ads = dynamic_cast<const platform::HouseAdService*>(&platform::AdMediation::Current());
+    if (ads == nullptr) return;
+    for (std::string& words : ads->ShownWords()) found.push_back({std::string(kHouseAd), std::move(words)});
+}
+
 // The reward wheel's screen while it is open.
 const TurntableUI* OpenWheel() {
     if (!GlobalCanvas::Instance().IsOpen("TurntableUI")) return nullptr;
@@ -161,7 +171,13 @@ std::optional<std::vector<ShownLabel>> ShownLabels(std::string_view screen, std:
     std::vector<ShownLabel> found;
     if (screen.empty()) {
         CollectLabels(platform::Engine::Current().Root(), "", screens, found);
+        CollectHouseAdWords(found);
         return found;
+    }
+    if (screen == kHouseAd) {
+        CollectHouseAdWords(found);
+        if (found.empty()) why = "no house ad shows";
+        return found.empty() ? std::nullopt : std::optional(found);
     }
     if (!GlobalCanvas::Instance().IsOpen(screen)) {
         why = "the screen " + std::string(screen) + " is not open";

@@ -20,7 +20,8 @@ struct ShownLabel {
     std::string text;
 };
 // Every label drawn (active, not faded out, not blank) on the open screen `screen`, or on
-// everything shown when `screen` is empty; none, and why, when that screen is not open.
+// everything shown when `screen` is empty; none, and why, when that screen is not open. The
+// house ads' banner and full-screen ad are the screen "HouseAd".
 std::optional<std::vector<ShownLabel>> ShownLabels(std::string_view screen, std::string& why);
 // Where the unit on player cell `index` can be pressed, or where the cell lies, on the canvas.
 std::optional<glm::vec2> UnitPoint(int index);

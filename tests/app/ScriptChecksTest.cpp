@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ads/HouseAd.h"
+#include "app/GameProbe.h"
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "audio/AudioManager.h"
@@ -163,9 +166,13 @@ TEST_F(WordsCheckTest, OnlyDrawnLabelsAreReadAndAWorldLabelCountsOnlyForEverythi
     Probe(field, "Earn", "$ 3");
     EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"), "");
     Probe(MainScreen(), "Stranger", "Hi");
-    EXPECT_EQ(ScriptChecks::ShowsWords(""),
-              "labels on the shown screens and the world that are not words of Strings/English:\n"
-              "  GamUI/Stranger: \"Hi\"\n  Field/Earn: \"$ 3\"");
+    // Everything shown includes the house-ad banner, whose words are not the probes'.
+    const std::string everything = ScriptChecks::ShowsWords("");
+    EXPECT_EQ(everything.rfind("labels on the shown screens and the world that are not words of Strings/English:", 0),
+              0u)
+        << everything;
+    EXPECT_NE(everything.find("\n  GamUI/Stranger: \"Hi\"\n  Field/Earn: \"$ 3\""), std::string::npos) << everything;
+    EXPECT_EQ(everything.find("Hello"), std::string::npos) << everything;
     EXPECT_EQ(ScriptChecks::ShowsWords("TurntableUI"),
               "expected the words of TurntableUI: the screen TurntableUI is not open");
 }
@@ -177,6 +184,36 @@ TEST_F(WordsCheckTest, TheChinesePlayersScreenFailsOnEnglishWords) {
     probe.text = "LEVEL 4";
     EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"),
               "labels on GamUI that are not words of Strings/ChineseSimplified:\n  GamUI/Probe: \"LEVEL 4\"");
+}
+
+TEST_F(WordsCheckTest, TheHouseAdsBannerAndFullScreenAdReadAsTheScreenHouseAd) {
+    Start();
+    const platform::HouseAdContent content = HouseAd();
+    const auto texts = [](const std::string& screen) {
+        std::string why;
+        std::vector<std::string> read;
+        for (const GameProbe::ShownLabel& label :
+             GameProbe::ShownLabels(screen, why).value_or(std::vector<GameProbe::ShownLabel>{{"", "none: " + why}})) {
+            read.push_back(label.where + " " + label.text);
+        }
+        return read;
+    };
+    std::vector<std::string> banner;
+    for (const auto& words : content.bannerWords) banner.push_back("HouseAd " + words.text);
+    ASSERT_EQ(texts("HouseAd"), banner);
+
+    platform::HouseAdService& ads = host_->Session().Ads();
+    ads.SetFill(true);
+    ads.LoadInterstitial("probe");
+    for (int frame = 0; frame < 600 && !ads.IsInterstitialReady("probe"); ++frame) host_->Advance(1);
+    ads.ShowInterstitial("probe");
+    std::vector<std::string> shown = banner;
+    for (const auto& words : content.cardWords) shown.push_back("HouseAd " + words.text);
+    shown.push_back("HouseAd " + content.interstitialCountdown + "3");
+    EXPECT_EQ(texts("HouseAd"), shown);
+    const std::vector<std::string> everything = texts("");
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), everything.end() - static_cast<long>(shown.size())))
+        << "everything shown ends with the ads, drawn over the rest";
 }
 
 TEST(ScriptWordsTest, ExpectWordsTakesAtMostAScreen) {

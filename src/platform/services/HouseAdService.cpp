@@ -281,9 +281,12 @@ void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextR
     const std::string countdown = CountdownWords();
     if (!countdown.empty()) DrawPicture(renderer, sprites, content_.countdownPill);
     renderer.DrawText(texts, countdown, content_.countdownBox, Style(content_.countdownFontSize, TextAlign::Center));
-    if (showing_->format->rewarded && showing_->secondsLeft > 0.0f)
-        DrawWords(renderer, texts, {content_.forfeitWarning});
+    if (ForfeitWarningShown()) DrawWords(renderer, texts, {content_.forfeitWarning});
     if (CloseButtonShown()) DrawPicture(renderer, sprites, content_.closeButton);
+}
+
+bool HouseAdService::ForfeitWarningShown() const {
+    return showing_->format->rewarded && showing_->secondsLeft > 0.0f;
 }
 
 std::string HouseAdService::CountdownWords() const {
@@ -292,6 +295,20 @@ std::string HouseAdService::CountdownWords() const {
     if (secondsLeft <= 0) return rewarded ? content_.rewardEarned : std::string();
     const auto& words = rewarded ? content_.rewardedCountdown : content_.interstitialCountdown;
     return words ? words(secondsLeft) : std::to_string(secondsLeft);
+}
+
+std::vector<std::string> HouseAdService::ShownWords() const {
+    std::vector<std::string> shown;
+    const auto add = [&shown](const std::vector<HouseAdContent::Words>& words) {
+        for (const HouseAdContent::Words& w : words) shown.push_back(w.text);
+    };
+    if (IsBannerShown()) add(content_.bannerWords);
+    if (showing_) {
+        add(content_.cardWords);
+        if (std::string countdown = CountdownWords(); !countdown.empty()) shown.push_back(std::move(countdown));
+        if (ForfeitWarningShown()) add({content_.forfeitWarning});
+    }
+    return shown;
 }
 
 void HouseAdService::DrawDebugger(Renderer& renderer, TextRenderer& texts) const {

@@ -56,6 +56,9 @@ public:
     void Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const;
     bool IsShowing() const { return showing_.has_value(); }
     bool IsBannerShown() const;
+    // The words drawn now, as they read: the banner's while it shows, then a showing ad's card
+    // and countdown.
+    std::vector<std::string> ShownWords() const;
 
     void SetSdkKey(const std::string& key) override;
     void Initialize() override;
@@ -115,6 +118,8 @@ private:
     // An interstitial can be closed once its countdown has run out, a rewarded ad at any time.
     bool CloseButtonShown() const;
     std::string CountdownWords() const;
+    // A rewarded ad warns that closing it now loses the reward, until the reward is earned.
+    bool ForfeitWarningShown() const;
     void OpenStore() const;
     void DrawDebugger(Renderer& renderer, TextRenderer& texts) const;
 
