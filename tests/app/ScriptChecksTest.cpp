@@ -212,6 +212,7 @@ TEST_F(WordsCheckTest, TheHouseAdsBannerAndFullScreenAdReadAsTheScreenHouseAd) {
     shown.push_back("HouseAd " + content.interstitialCountdown + "3");
     EXPECT_EQ(texts("HouseAd"), shown);
     const std::vector<std::string> everything = texts("");
+    ASSERT_GE(everything.size(), shown.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), everything.end() - static_cast<long>(shown.size())))
         << "everything shown ends with the ads, drawn over the rest";
 }
