@@ -42,6 +42,12 @@ bool IsUnitName(const std::string& text) {
            std::any_of(units.Dinosaur.begin(), units.Dinosaur.end(), [&](const auto& u) { return u.Name == text; });
 }
 
+// A label's text on one line of a failure message, its line breaks written as \n.
+std::string OnOneLine(std::string text) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.replace(at, 1, "\\n");
+    return text;
+}
+
 // A full record may have dropped its oldest entries: a count from it is not to be trusted.
 std::string Overflowed(size_t kept, std::string_view what) {
     return "; the record is full at " + std::to_string(kept) + " " + std::string(what) +
@@ -114,7 +120,7 @@ std::string ShowsWords(const std::string& screen) {
     std::string strangers;
     for (const GameProbe::ShownLabel& label : *labels) {
         if (!words.Shows(label.text) && !IsUnitName(label.text))
-            strangers += "\n  " + label.where + ": \"" + label.text + "\"";
+            strangers += "\n  " + label.where + ": \"" + OnOneLine(label.text) + "\"";
     }
     if (strangers.empty()) return "";
     return "labels on " + (screen.empty() ? std::string("the shown screens and the world") : screen) +

@@ -151,6 +151,10 @@ TEST_F(WordsCheckTest, ALabelPassesAsTheTablesWordsANumberOrAUnitNameAndFailsNam
                                        std::string(text) + "\"")
             << text;
     }
+    // Each stranger stays on one line of the message, its line breaks written out.
+    probe.text = "Two\nlines";
+    EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"),
+              "labels on GamUI that are not words of Strings/English:\n  GamUI/Probe: \"Two\\nlines\"");
 }
 
 TEST_F(WordsCheckTest, OnlyDrawnLabelsAreReadAndAWorldLabelCountsOnlyForEverythingShown) {
