@@ -35,14 +35,14 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     // `shellFirst` runs in the game's shell before it starts (a limit, say); what the game
-    // says comes through a pipe, which no file-size limit reaches.
-    int Launch(const std::string& script, const std::string& shellFirst = "") {
+    // says comes through a pipe, which no file-size limit reaches. `options` go to the game.
+    int Launch(const std::string& script, const std::string& shellFirst = "", const std::string& options = "") {
         const fs::path scriptFile = root_ / "launch.rexs";
         std::ofstream(scriptFile) << script;
         const std::string command = "(" + shellFirst +
                                     " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null exec '" +
-                                    std::string(REX_BINARY) + "' --headless --data-dir '" + data_.string() +
-                                    "' --script '" + scriptFile.string() + "') 2>&1";
+                                    std::string(REX_BINARY) + "' --headless --data-dir '" + data_.string() + "' " +
+                                    options + " --script '" + scriptFile.string() + "') 2>&1";
         FILE* game = ::popen(command.c_str(), "r");
         output_.clear();
         char buffer[4096];
@@ -163,4 +163,17 @@ TEST_F(SaveLaunches, ASaveTheGameCannotOpenStopsItWithOneLineAndTouchesNothing) 
         EXPECT_EQ(DataFiles(), before);
     }
     ASSERT_EQ(Launch("expect coins 250\n"), 0) << "with room on the disk the game goes on: " << output_;
+}
+
+// The notice of a damaged save is a screen the player reads like any other: in the player's
+// words, in English and in Chinese.
+TEST_F(SaveLaunches, TheDamagedSaveNoticeReadsInThePlayersWords) {
+    for (const std::string language : {"English", "ChineseSimplified"}) {
+        fs::remove_all(data_);
+        ASSERT_EQ(Launch("set Guide 0\n"), 0) << output_;
+        ASSERT_EQ(Launch("set Coin 250\n"), 0) << output_;
+        std::ofstream(data_ / "save.db", std::ios::trunc) << "scribbled over";
+        EXPECT_EQ(Launch("until open SaveNoticeUI 5\nexpect words SaveNoticeUI\n", "", "--lang " + language), 0)
+            << language << ": " << output_.substr(output_.find("[E]") == std::string::npos ? 0 : output_.find("[E]"));
+    }
 }
