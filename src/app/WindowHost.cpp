@@ -10,6 +10,7 @@
 #include "platform/render/NoDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/save/StoreError.h"
+#include "platform/services/SystemInfo.h"
 
 namespace {
 

@@ -54,9 +54,7 @@ void SaveNoticeUI::Close() {
 }
 
 SaveNoticeUI::Notice SaveNoticeUI::Describe(const SaveGuard::Recovery& recovery) {
-    Notice notice = Worded(KeyOf(recovery.outcome));
-    if (!recovery.setAside.empty()) notice.detail += "\n" + recovery.setAside.filename().string();
-    return notice;
+    return Worded(KeyOf(recovery.outcome), recovery.setAside.filename().string());
 }
 
 // Labels break only at '\n', so the table's lines are set to fit the panel.

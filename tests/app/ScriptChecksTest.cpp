@@ -14,6 +14,7 @@
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "audio/AudioManager.h"
+#include "core/VellGameManager.h"
 #include "platform/base/Log.h"
 #include "platform/device/AudioDevice.h"
 #include "platform/device/Haptics.h"
@@ -167,7 +168,7 @@ TEST_F(WordsCheckTest, OnlyDrawnLabelsAreReadAndAWorldLabelCountsOnlyForEverythi
     EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"), "");
 
     platform::SceneObject& field = platform::Engine::Current().Root().CreateChild("Field");
-    Probe(field, "Earn", "$ 3");
+    Probe(field, "Earn", "3 coins");
     EXPECT_EQ(ScriptChecks::ShowsWords("GamUI"), "");
     Probe(MainScreen(), "Stranger", "Hi");
     // Everything shown includes the house-ad banner, whose words are not the probes'.
@@ -175,7 +176,8 @@ TEST_F(WordsCheckTest, OnlyDrawnLabelsAreReadAndAWorldLabelCountsOnlyForEverythi
     EXPECT_EQ(everything.rfind("labels on the shown screens and the world that are not words of Strings/English:", 0),
               0u)
         << everything;
-    EXPECT_NE(everything.find("\n  GamUI/Stranger: \"Hi\"\n  Field/Earn: \"$ 3\""), std::string::npos) << everything;
+    EXPECT_NE(everything.find("\n  GamUI/Stranger: \"Hi\"\n  Field/Earn: \"3 coins\""), std::string::npos)
+        << everything;
     EXPECT_EQ(everything.find("Hello"), std::string::npos) << everything;
     EXPECT_EQ(ScriptChecks::ShowsWords("TurntableUI"),
               "expected the words of TurntableUI: the screen TurntableUI is not open");
@@ -192,7 +194,7 @@ TEST_F(WordsCheckTest, TheChinesePlayersScreenFailsOnEnglishWords) {
 
 TEST_F(WordsCheckTest, TheHouseAdsBannerAndFullScreenAdReadAsTheScreenHouseAd) {
     Start();
-    const platform::HouseAdContent content = HouseAd();
+    const platform::HouseAdContent content = HouseAd(VellGameManager::Instance().Strings);
     const auto texts = [](const std::string& screen) {
         std::string why;
         std::vector<std::string> read;
@@ -213,7 +215,7 @@ TEST_F(WordsCheckTest, TheHouseAdsBannerAndFullScreenAdReadAsTheScreenHouseAd) {
     ads.ShowInterstitial("probe");
     std::vector<std::string> shown = banner;
     for (const auto& words : content.cardWords) shown.push_back("HouseAd " + words.text);
-    shown.push_back("HouseAd " + content.interstitialCountdown + "3");
+    shown.push_back("HouseAd " + content.interstitialCountdown(3));
     EXPECT_EQ(texts("HouseAd"), shown);
     const std::vector<std::string> everything = texts("");
     ASSERT_GE(everything.size(), shown.size());

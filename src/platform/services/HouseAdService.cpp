@@ -285,9 +285,7 @@ void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextR
     if (CloseButtonShown()) DrawPicture(renderer, sprites, content_.closeButton);
 }
 
-bool HouseAdService::ForfeitWarningShown() const {
-    return showing_->format->rewarded && showing_->secondsLeft > 0.0f;
-}
+bool HouseAdService::ForfeitWarningShown() const { return showing_->format->rewarded && showing_->secondsLeft > 0.0f; }
 
 std::string HouseAdService::CountdownWords() const {
     const bool rewarded = showing_->format->rewarded;
