@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         GameSession session(options);
         for (int frame = 0; frame < options.frames; ++frame) session.Step(1.0f / 60.0f);
         FrameDrawer drawer(
-            platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight));
+            platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight),
+            session.SpriteFolder());
         drawer.Draw(&session.Ads());
         drawer.Output().EndFrame();
         return 0;

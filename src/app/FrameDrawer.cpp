@@ -19,9 +19,9 @@ std::unique_ptr<platform::Renderer> Required(std::unique_ptr<platform::Renderer>
 
 }  // namespace
 
-FrameDrawer::FrameDrawer(std::unique_ptr<platform::Renderer> renderer)
+FrameDrawer::FrameDrawer(std::unique_ptr<platform::Renderer> renderer, std::filesystem::path spriteFolder)
     : renderer_(Required(std::move(renderer))),
-      sprites_(renderer_->Sdl(), platform::Resources::Root()),
+      sprites_(renderer_->Sdl(), platform::Resources::Root(), std::move(spriteFolder)),
       text_(renderer_->Sdl()) {}
 
 void FrameDrawer::Draw(const platform::HouseAdService* ads) {

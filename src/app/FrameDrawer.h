@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -14,8 +15,9 @@
 class FrameDrawer {
 public:
     // Throws platform::NoDisplay when there is no renderer (the window or the offscreen
-    // picture could not be made).
-    explicit FrameDrawer(std::unique_ptr<platform::Renderer> renderer);
+    // picture could not be made). Rasterised pictures are kept in `spriteFolder` between runs
+    // (empty: none are kept).
+    explicit FrameDrawer(std::unique_ptr<platform::Renderer> renderer, std::filesystem::path spriteFolder = {});
 
     // Clears the frame, draws the world through the main camera (when there is one), then the
     // screens over it, then the ad layer (banner, a showing ad) over everything.

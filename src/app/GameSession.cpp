@@ -29,7 +29,7 @@ SaveNoticeUI* Notices() { return GlobalCanvas::Instance().FindUI<SaveNoticeUI>("
 
 }  // namespace
 
-GameSession::GameSession(const LaunchOptions& options) {
+GameSession::GameSession(const LaunchOptions& options) : spriteFolder_(options.dataDir / "sprites") {
     platform::Engine::Reset(options.seed);
     platform::Resources::SetRoot(options.assetsDir);
     if (!options.language.empty()) platform::SystemInfo::SetLanguageOverride(options.language);

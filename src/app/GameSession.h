@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec2.hpp>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/LaunchOptions.h"
@@ -21,6 +22,8 @@ public:
 
     platform::KeyValueStore& Store() { return *store_; }
     platform::HouseAdService& Ads() { return *ads_; }
+    // Where the hosts' drawers keep rasterised pictures between runs: inside the data folder.
+    const std::filesystem::path& SpriteFolder() const { return spriteFolder_; }
     // One frame of `seconds` of real time.
     void Step(float seconds);
 
@@ -32,6 +35,7 @@ public:
     void Wheel(float notches);
 
 private:
+    std::filesystem::path spriteFolder_;
     std::unique_ptr<platform::KeyValueStore> store_;
     std::unique_ptr<platform::HouseAdService> ads_;
     std::unique_ptr<platform::HttpRemoteConfig> remoteConfig_;

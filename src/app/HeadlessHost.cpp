@@ -23,7 +23,7 @@ bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
         auto renderer =
             platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
         if (!renderer) return false;
-        drawer_ = std::make_unique<FrameDrawer>(std::move(renderer));
+        drawer_ = std::make_unique<FrameDrawer>(std::move(renderer), session_.SpriteFolder());
     }
     drawer_->Draw(&session_.Ads());
     return drawer_->Output().SavePng(file);

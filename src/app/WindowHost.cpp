@@ -66,7 +66,8 @@ void WaitForNextFrame(double start) {
 
 }  // namespace
 
-WindowHost::WindowHost(const LaunchOptions& options) : session_(options), drawer_(PortraitWindow()) {}
+WindowHost::WindowHost(const LaunchOptions& options)
+    : session_(options), drawer_(PortraitWindow(), session_.SpriteFolder()) {}
 
 int WindowHost::Run() {
     double last = Now();

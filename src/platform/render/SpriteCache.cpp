@@ -86,8 +86,8 @@ SDL_Surface* CheckerSurface() {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot)
-    : renderer_(renderer), root_(std::move(assetsRoot)) {
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot, std::filesystem::path diskFolder)
+    : renderer_(renderer), root_(std::move(assetsRoot)), disk_(std::move(diskFolder)) {
     // Every picture's header is read now, so a broken one stops the game at start, not when it
     // first comes on screen.
     std::error_code ec;
@@ -152,9 +152,13 @@ SpriteCache::SpriteFile& SpriteCache::File(std::string_view resourcePath) {
 }
 
 SDL_Texture* SpriteCache::Rasterise(SpriteFile& sprite, std::string_view resourcePath, int width, int height) {
-    SDL_Surface* surface = LoadSurface(sprite, width, height);
+    // Only SVGs are kept: a PNG is decoded at its own size, which costs little.
+    SDL_Surface* surface = sprite.svg ? disk_.Load(sprite.file, width, height) : nullptr;
+    const bool kept = surface != nullptr;
+    if (!kept) surface = LoadSurface(sprite, width, height);
     if (surface == nullptr)
         throw DataError(sprite.file.string(), "(file)", std::string("cannot be drawn: ") + IMG_GetError());
+    if (sprite.svg && !kept) disk_.Store(sprite.file, width, height, *surface);
     SDL_Texture* texture = TextureOf(renderer_, surface, SDL_ScaleModeLinear);
     SDL_FreeSurface(surface);
     if (texture == nullptr) {
@@ -164,7 +168,7 @@ SDL_Texture* SpriteCache::Rasterise(SpriteFile& sprite, std::string_view resourc
         sprite.file.clear();
         return Placeholder();
     }
-    ++rasterisedCount_;
+    if (!kept) ++rasterisedCount_;
     sprite.sizes.push_back({width, height, texture});
     return texture;
 }

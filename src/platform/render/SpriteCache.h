@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/SpriteDiskCache.h"
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -17,8 +19,9 @@ namespace platform {
 class SpriteCache {
 public:
     // Reads the header of every picture under `assetsRoot`; throws DataError naming the first
-    // that cannot be used.
-    SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot);
+    // that cannot be used. Rasterised pixels are kept in `diskFolder` for the next run, and
+    // taken from there when they are still those of the picture (empty: nothing is kept).
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot, std::filesystem::path diskFolder = {});
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -29,7 +32,7 @@ public:
     SDL_Texture* Get(std::string_view resourcePath, int pixelW, int pixelH);
     // Width over height of the picture as its header declares it; 1 when there is none.
     float Aspect(std::string_view resourcePath);
-    // How many pictures have been rasterised so far.
+    // How many pictures have been rasterised so far (those taken from the disk are not).
     size_t RasterisedCount() const { return rasterisedCount_; }
 
     // The rasterised size for a wanted size: multiples of 16 up to 256, then steps of an
@@ -61,6 +64,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::filesystem::path root_;
+    SpriteDiskCache disk_;
     std::unordered_map<std::string, SpriteFile, PathHash, std::equal_to<>> files_;
     SDL_Texture* placeholder_ = nullptr;
     SDL_Texture* white_ = nullptr;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,38 @@ using platform::Color;
 namespace {
 
 class SpriteCacheTest : public RenderFixture {};
+
+// Caches over a copy of the fixtures, keeping their rasterised pictures in a folder of their own.
+class SpriteDiskCacheTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        root_ = std::filesystem::path(::testing::TempDir()) /
+                ("rex-sprite-disk-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "art");
+        std::filesystem::copy(std::string(REX_TESTS) + "/platform/render/fixtures", root_ / "art");
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::unique_ptr<platform::SpriteCache> Cache() {
+        return std::make_unique<platform::SpriteCache>(renderer_->Sdl(), root_ / "art", root_ / "kept");
+    }
+    std::vector<std::filesystem::path> KeptFiles() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(root_ / "kept")) files.push_back(entry.path());
+        return files;
+    }
+    // The colour the picture drawn from `cache` shows in the middle of the frame's corner.
+    Color Drawn(platform::SpriteCache& cache, const char* picture) {
+        renderer_->BeginFrame(kBackground);
+        renderer_->DrawTexture(cache.Get(picture, 100, 100), {0, 0, 100, 100}, Color::White());
+        return Snapshot("kept").At(50, 50);
+    }
+
+    std::filesystem::path root_;
+};
 
 TEST_F(SpriteCacheTest, MissingSpriteWarnsOnceAndDrawsAChecker) {
     const platform::Log::Silence silence;
@@ -44,6 +81,85 @@ TEST_F(SpriteCacheTest, SpriteIsRasterisedOncePerSizeBucket) {
     for (const auto& [wanted, bucket] : buckets) {
         EXPECT_EQ(platform::SpriteCache::Bucket(wanted), bucket) << "wanted " << wanted;
     }
+}
+
+TEST_F(SpriteDiskCacheTest, PicturesKeptOnDiskAreDrawnWithoutRasterisingAgain) {
+    {
+        auto first = Cache();
+        EXPECT_EQ(Drawn(*first, "Solid"), kRed);
+        EXPECT_EQ(first->RasterisedCount(), 1u);
+    }
+    ASSERT_EQ(KeptFiles().size(), 1u);
+    auto second = Cache();
+    EXPECT_EQ(Drawn(*second, "Solid"), kRed);
+    EXPECT_EQ(second->RasterisedCount(), 0u);
+    // Another drawn size is another picture.
+    second->Get("Solid", 300, 300);
+    EXPECT_EQ(second->RasterisedCount(), 1u);
+}
+
+TEST_F(SpriteDiskCacheTest, DamagedForeignOrStaleFilesAreDrawnAgainAndRewritten) {
+    const platform::Log::Silence silence;
+    using Spoil = std::function<void(const std::filesystem::path& kept, const std::filesystem::path& art)>;
+    const auto rewrite = [](const std::filesystem::path& file, const std::function<void(std::string&)>& change) {
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        change(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const std::vector<std::pair<const char*, Spoil>> spoilt = {
+        {"cut short", [&](auto& kept, auto&) { rewrite(kept, [](std::string& b) { b.resize(b.size() / 2); }); }},
+        {"empty", [&](auto& kept, auto&) { rewrite(kept, [](std::string& b) { b.clear(); }); }},
+        {"a pixel changed", [&](auto& kept, auto&) { rewrite(kept, [](std::string& b) { b[b.size() - 7] ^= 0x40; }); }},
+        {"not ours", [&](auto& kept, auto&) { rewrite(kept, [](std::string& b) { b.replace(0, 8, "GIF89a.."); }); }},
+        {"sides claimed huge",
+         [&](auto& kept, auto&) {
+             rewrite(kept, [](std::string& b) { b.replace(8, 8, "\xff\xff\xff\x7f\xff\xff\xff\x7f"); });
+         }},
+        {"another picture's pixels",
+         [&](auto& kept, auto&) {
+             Cache()->Get("Wide", 100, 100);
+             for (const auto& file : KeptFiles()) {
+                 if (file != kept) std::filesystem::rename(file, kept);
+             }
+         }},
+        {"the picture changed since",
+         [&](auto&, auto& art) {
+             std::ofstream(art / "Solid.svg", std::ios::trunc)
+                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#0000ff"/></svg>)";
+         }},
+    };
+    for (const auto& [what, spoil] : spoilt) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(root_ / "kept");
+        std::filesystem::copy(std::string(REX_TESTS) + "/platform/render/fixtures/Solid.svg", root_ / "art",
+                              std::filesystem::copy_options::overwrite_existing);
+        Cache()->Get("Solid", 100, 100);
+        ASSERT_EQ(KeptFiles().size(), 1u);
+        const std::filesystem::path kept = KeptFiles().front();
+        spoil(kept, root_ / "art");
+
+        const bool changed = std::string_view(what) == "the picture changed since";
+        auto again = Cache();
+        EXPECT_EQ(Drawn(*again, "Solid"), changed ? kBlue : kRed);
+        EXPECT_EQ(again->RasterisedCount(), 1u);
+        // Written again whole: the next start takes it.
+        auto next = Cache();
+        EXPECT_EQ(Drawn(*next, "Solid"), changed ? kBlue : kRed);
+        EXPECT_EQ(next->RasterisedCount(), 0u);
+    }
+}
+
+TEST_F(SpriteDiskCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheKeeping) {
+    const platform::Log::Silence silence;
+    std::ofstream(root_ / "kept") << "a file where the folder would go";
+    auto cache = Cache();
+    EXPECT_EQ(Drawn(*cache, "Solid"), kRed);
+    EXPECT_EQ(Drawn(*cache, "Wide"), kGreen);
+    EXPECT_EQ(WarningsNaming("cannot keep rasterised pictures"), 1);
 }
 
 }  // namespace
