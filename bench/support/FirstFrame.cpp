@@ -1,6 +1,7 @@
 // The game's start to its first presented frame, as one process: what
 // `rexrifles --headless --frames N --screenshot FILE` does, without writing the PNG, which is
-// not part of presenting. Takes the game's own command line.
+// not part of presenting. Takes the game's own command line; says when it presented (see
+// ExecClock.h).
 #include <exception>
 #include <iostream>
 
@@ -9,6 +10,7 @@
 #include "app/GameSession.h"
 #include "app/LaunchOptions.h"
 #include "platform/render/Renderer.h"
+#include "support/ExecClock.h"
 
 int main(int argc, char** argv) {
     LaunchOptions options;
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
             session.SpriteFolder());
         drawer.Draw(&session.Ads());
         drawer.Output().EndFrame();
+        ReportSinceExec("first_present_seconds");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

@@ -1,11 +1,16 @@
 // Runs a command and prints what it cost as a whole: wall seconds, CPU seconds (user and
-// system) and peak resident memory in KiB, one "name value" per line on standard error.
+// system) and peak resident memory in KiB, one "name value" per line on standard error. The
+// steady clock at the fork goes to the command in REXBENCH_EXEC_NS (see ExecClock.h).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -13,6 +18,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    setenv("REXBENCH_EXEC_NS", std::to_string(now.tv_sec * 1000000000LL + now.tv_nsec).c_str(), 1);
     const pid_t child = fork();
     if (child == 0) {
         execvp(argv[1], argv + 1);
