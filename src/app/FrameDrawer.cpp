@@ -41,3 +41,12 @@ bool FrameDrawer::Present(const platform::HouseAdService* ads) {
     shown_ = signature;
     return true;
 }
+
+void FrameDrawer::PrepareHidden(const platform::HouseAdService* ads, double seconds) {
+    if (!hiddenAsked_) {
+        hiddenAsked_ = true;
+        platform::CanvasRenderer::Prefetch(*renderer_, sprites_);
+        if (ads != nullptr) ads->Prefetch(sprites_);
+    }
+    sprites_.RasteriseAhead(seconds);
+}

@@ -28,6 +28,9 @@ public:
     // The next Present draws and shows even an unchanged frame (the window was resized or
     // uncovered, so what is on screen is no longer the last frame).
     void Invalidate() { shown_.reset(); }
+    // Spends at most `seconds` making the pictures of screens and ads not shown yet (asked for
+    // once, at the first call), so that opening one does not stall its first frame.
+    void PrepareHidden(const platform::HouseAdService* ads, double seconds);
     platform::Renderer& Output() { return *renderer_; }
 
 private:
@@ -37,4 +40,5 @@ private:
     platform::WorldRenderer world_;
     platform::CanvasRenderer canvas_;
     std::optional<uint64_t> shown_;
+    bool hiddenAsked_ = false;
 };

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The part of a frame's spare time left to the sleep, which wakes late by about this much.
+constexpr double kSleepMargin = 0.002;
+constexpr double kLeastPrepareSeconds = 0.002;
 // A long stall (a dragged window, a debugger) must not become one giant game step.
 constexpr float kLongestStep = 0.1f;
 constexpr const char* kHeadlessHint =
@@ -57,30 +60,35 @@ double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Sleeps out the rest of the frame begun at `start`: an unchanged frame was not presented,
-// so nothing else waits for the display, and a driver without vsync would spin.
-void WaitForNextFrame(double start) {
-    const double left = start + kFrameSeconds - Now();
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
-}
-
 }  // namespace
 
 WindowHost::WindowHost(const LaunchOptions& options)
-    : session_(options), drawer_(PortraitWindow(), session_.SpriteFolder()) {}
+    : session_(options), drawer_(PortraitWindow(), session_.SpriteFolder()), lastStep_(Now()) {}
 
 int WindowHost::Run() {
-    double last = Now();
-    while (HandleEvents()) {
-        const double start = Now();
-        session_.Step(std::min(static_cast<float>(start - last), kLongestStep));
-        last = start;
-        drawer_.Present(&session_.Ads());
-        WaitForNextFrame(start);
-    }
+    while (Frame()) FinishFrame();
     // Every change was written to the store as it happened and a frame is never left half
     // done, so a quit mid-drag or mid-battle leaves the save as the last finished frame had it.
     return 0;
+}
+
+bool WindowHost::Frame() {
+    if (!HandleEvents()) return false;
+    frameStart_ = Now();
+    session_.Step(std::min(static_cast<float>(frameStart_ - lastStep_), kLongestStep));
+    lastStep_ = frameStart_;
+    drawer_.Present(&session_.Ads());
+    return true;
+}
+
+// An unchanged frame was not presented, so nothing else waits for the display, and a driver
+// without vsync would spin. Pictures made ahead take at least a little of each frame while
+// they wait, as vsync may leave no time over.
+void WindowHost::FinishFrame() {
+    drawer_.PrepareHidden(&session_.Ads(),
+                          std::max(frameStart_ + kFrameSeconds - Now() - kSleepMargin, kLeastPrepareSeconds));
+    const double left = frameStart_ + kFrameSeconds - Now();
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
 }
 
 bool WindowHost::HandleEvents() {

@@ -16,6 +16,13 @@ public:
 
     // Plays until the window is closed or Escape is pressed; returns the exit code.
     int Run();
+    // One turn of the loop: the events, a step of the real time since the last, and the frame
+    // shown when it changed; false once the player asked to quit.
+    bool Frame();
+    // Spends what is left of the frame on pictures of screens not shown yet, then sleeps out
+    // the rest.
+    void FinishFrame();
+    FrameDrawer& Drawer() { return drawer_; }
 
 private:
     // Hands the frame's events to the game; false once the player asked to quit.
@@ -25,6 +32,8 @@ private:
     GameSession session_;
     FrameDrawer drawer_;
     WindowPointer pointer_;
+    double frameStart_ = 0.0;
+    double lastStep_ = 0.0;
 };
 
 // The window run of the command line.

@@ -89,6 +89,19 @@ TEST_F(HouseAdTest, TheBannerStripAndTheShowingAdAreDrawnOverEverythingWithOurAr
     EXPECT_FALSE(platform::Log::Contains("Ads/")) << "our ad art must be found";
 }
 
+TEST_F(HouseAdTest, EveryPictureAnAdDrawsCanBeMadeAheadOfTheFirstAd) {
+    platform::HouseAdService ads(0.0f, ad_);
+    ads.Prefetch(sprites_);
+    EXPECT_EQ(sprites_.RasteriseAhead(10.0), 0u);
+    const size_t made = sprites_.RasterisedCount();
+    EXPECT_EQ(made, 4u) << "the banner's picture, the card, the countdown's pill and the close button";
+    ads.CreateBanner("b");
+    ads.ShowBanner("b");
+    ShowFor(ads, true, 0.0f);
+    Draw(ads);
+    EXPECT_EQ(sprites_.RasterisedCount(), made) << "the first ad rasterised a picture on its first frame";
+}
+
 // The close button is drawn only where it works: on an interstitial once "Ends in" has counted
 // to 0, on a rewarded ad throughout, together with the warning that closing loses the reward.
 TEST_F(HouseAdTest, TheCloseButtonAndTheForfeitWarningShowWhileTheyMeanWhatTheySay) {

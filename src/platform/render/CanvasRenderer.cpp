@@ -50,6 +50,32 @@ void CanvasRenderer::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer
     }
 }
 
+void CanvasRenderer::Prefetch(const Renderer& renderer, SpriteCache& sprites) {
+    for (const Canvas* canvas : Canvas::All()) {
+        if (canvas->renderMode != Canvas::Mode::Screen || !DrawsAsRoot(*canvas)) continue;
+        const SceneObject& object = canvas->Object();
+        PrefetchTree(object, RectTransform::FrameAbove(object), renderer.OutputScale(), sprites);
+    }
+}
+
+void CanvasRenderer::PrefetchTree(const SceneObject& object, const CanvasFrame& parentFrame, float outputScale,
+                                  SpriteCache& sprites) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>();
+        canvas != nullptr && canvas->renderMode != Canvas::Mode::Screen) {
+        return;
+    }
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    const CanvasFrame frame = rect != nullptr ? rect->FrameIn(parentFrame) : parentFrame;
+    const Image* image = rect != nullptr ? object.GetComponent<Image>() : nullptr;
+    if (image != nullptr && image->Enabled()) {
+        const FRect dst = image->CoveredRect(frame.Rect(), frame.PivotInRect(), sprites);
+        if (dst.w > 0.0f && dst.h > 0.0f) {
+            sprites.Prefetch(image->sprite, PixelsFor(dst.w, outputScale), PixelsFor(dst.h, outputScale));
+        }
+    }
+    for (const auto& child : object.Children()) PrefetchTree(*child, frame, outputScale, sprites);
+}
+
 void CanvasRenderer::CollectRoots() {
     roots_.clear();
     const std::vector<Canvas*>& all = Canvas::All();

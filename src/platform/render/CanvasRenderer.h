@@ -25,6 +25,9 @@ struct CanvasFrame;
 class CanvasRenderer {
 public:
     void Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts);
+    // Asks `sprites` ahead for every enabled image of the screen canvases at the size it has
+    // now, shown or hidden, so that a screen opened later finds its pictures made.
+    static void Prefetch(const Renderer& renderer, SpriteCache& sprites);
 
     // Whether `canvas` is drawn as a tree of its own: no ancestor holds a canvas of its mode
     // (one inside another is drawn as part of the outer tree).
@@ -38,6 +41,8 @@ private:
     };
 
     void CollectRoots();
+    static void PrefetchTree(const SceneObject& object, const CanvasFrame& parentFrame, float outputScale,
+                             SpriteCache& sprites);
     void DrawTree(const SceneObject& object, const CanvasFrame& parentFrame, float parentAlpha);
     void DrawImage(const Image& image, const CanvasFrame& frame, float alpha);
     void DrawText(const Text& text, const CanvasFrame& frame, float alpha);

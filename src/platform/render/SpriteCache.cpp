@@ -119,10 +119,42 @@ SDL_Texture* SpriteCache::Get(std::string_view resourcePath, int pixelW, int pix
     const int height = Bucket(pixelH);
     SpriteFile& sprite = File(resourcePath);
     if (sprite.file.empty()) return Placeholder();
+    if (SDL_Texture* made = Made(sprite, width, height)) return made;
+    return Rasterise(sprite, resourcePath, width, height);
+}
+
+SDL_Texture* SpriteCache::Made(const SpriteFile& sprite, int width, int height) {
     for (const SizedTexture& sized : sprite.sizes) {
         if (sized.width == width && sized.height == height) return sized.texture;
     }
-    return Rasterise(sprite, resourcePath, width, height);
+    return nullptr;
+}
+
+void SpriteCache::Prefetch(std::string_view resourcePath, int pixelW, int pixelH) {
+    if (resourcePath.empty()) return;
+    const int width = Bucket(pixelW);
+    const int height = Bucket(pixelH);
+    const SpriteFile& sprite = File(resourcePath);
+    if (sprite.file.empty() || Made(sprite, width, height) != nullptr) return;
+    const bool asked = std::any_of(
+        ahead_.begin() + static_cast<ptrdiff_t>(aheadDone_), ahead_.end(),
+        [&](const Wanted& w) { return w.width == width && w.height == height && w.resourcePath == resourcePath; });
+    if (!asked) ahead_.push_back({std::string(resourcePath), width, height});
+}
+
+size_t SpriteCache::RasteriseAhead(double seconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    while (seconds > 0.0 && aheadDone_ < ahead_.size()) {
+        const Wanted& wanted = ahead_[aheadDone_++];
+        Get(wanted.resourcePath, wanted.width, wanted.height);
+        if (SDL_GetPerformanceCounter() - start >= budget) break;
+    }
+    if (aheadDone_ == ahead_.size()) {
+        ahead_.clear();
+        aheadDone_ = 0;
+    }
+    return ahead_.size() - aheadDone_;
 }
 
 float SpriteCache::Aspect(std::string_view resourcePath) {

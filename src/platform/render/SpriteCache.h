@@ -30,6 +30,12 @@ public:
     // without a sprite); a missing file warns once and gives a magenta checker; a file that
     // cannot be drawn throws DataError naming it.
     SDL_Texture* Get(std::string_view resourcePath, int pixelW, int pixelH);
+    // Asks for the picture at about pixelW x pixelH to be made ahead of its first draw, by
+    // RasteriseAhead; nothing when it is made already or asked for.
+    void Prefetch(std::string_view resourcePath, int pixelW, int pixelH);
+    // Makes pictures asked for ahead, oldest first, until `seconds` have gone (at least one
+    // when `seconds` is more than 0); returns how many still wait.
+    size_t RasteriseAhead(double seconds);
     // Width over height of the picture as its header declares it; 1 when there is none.
     float Aspect(std::string_view resourcePath);
     // How many pictures have been rasterised so far (those taken from the disk are not).
@@ -51,12 +57,18 @@ private:
         float aspect = 1.0f;  // width over height, from the file's header
         std::vector<SizedTexture> sizes;
     };
+    struct Wanted {
+        std::string resourcePath;
+        int width;
+        int height;
+    };
     struct PathHash {
         using is_transparent = void;
         size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
     };
 
     SpriteFile& File(std::string_view resourcePath);
+    static SDL_Texture* Made(const SpriteFile& sprite, int width, int height);
     SDL_Texture* Rasterise(SpriteFile& sprite, std::string_view resourcePath, int width, int height);
     SDL_Surface* LoadSurface(const SpriteFile& sprite, int width, int height) const;
     SDL_Texture* Placeholder();
@@ -66,6 +78,8 @@ private:
     std::filesystem::path root_;
     SpriteDiskCache disk_;
     std::unordered_map<std::string, SpriteFile, PathHash, std::equal_to<>> files_;
+    std::vector<Wanted> ahead_;
+    size_t aheadDone_ = 0;
     SDL_Texture* placeholder_ = nullptr;
     SDL_Texture* white_ = nullptr;
     size_t rasterisedCount_ = 0;

@@ -26,10 +26,11 @@ const char* StateName(int state) {
     return kNames[state];
 }
 
+int PixelsOf(float side) { return static_cast<int>(side); }
+
 void DrawPicture(Renderer& renderer, SpriteCache& sprites, const HouseAdContent::Picture& picture) {
-    const auto w = static_cast<int>(picture.where.w);
-    const auto h = static_cast<int>(picture.where.h);
-    renderer.DrawTexture(sprites.Get(picture.resourcePath, w, h), picture.where, Color::White());
+    SDL_Texture* texture = sprites.Get(picture.resourcePath, PixelsOf(picture.where.w), PixelsOf(picture.where.h));
+    renderer.DrawTexture(texture, picture.where, Color::White());
 }
 
 TextStyle Style(float size, TextAlign align) {
@@ -272,6 +273,13 @@ void HouseAdService::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer
     }
     if (showing_) DrawShowing(renderer, sprites, texts);
     if (debuggerShown_) DrawDebugger(renderer, texts);
+}
+
+void HouseAdService::Prefetch(SpriteCache& sprites) const {
+    for (const HouseAdContent::Picture* picture :
+         {&content_.bannerPicture, &content_.card, &content_.countdownPill, &content_.closeButton}) {
+        sprites.Prefetch(picture->resourcePath, PixelsOf(picture->where.w), PixelsOf(picture->where.h));
+    }
 }
 
 void HouseAdService::DrawShowing(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const {

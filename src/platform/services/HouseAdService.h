@@ -54,6 +54,9 @@ public:
     void Press(glm::vec2 canvasPoint);
     // Drawn last, over everything: the banner strip, a showing ad, the debugger.
     void Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts) const;
+    // Asks `sprites` ahead for every picture an ad draws, so that the first ad shown does not
+    // stall its frame.
+    void Prefetch(SpriteCache& sprites) const;
     bool IsShowing() const { return showing_.has_value(); }
     bool IsBannerShown() const;
     // The words drawn now, as they read: the banner's while it shows, then a showing ad's card

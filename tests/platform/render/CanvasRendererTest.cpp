@@ -24,6 +24,33 @@ namespace {
 
 class CanvasRendererTest : public RenderFixture {};
 
+// A screen not shown yet has its pictures made ahead at the size it will be drawn, so that
+// showing it rasterises nothing.
+TEST_F(CanvasRendererTest, PicturesOfHiddenScreensAreAskedForAheadAtTheirDrawnSize) {
+    SceneObject canvas("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    AddRect(canvas, {0, 0}, {1, 1}, {0, 0});
+    SceneObject& screen = canvas.CreateChild("Screen");
+    AddRect(screen, {0, 0}, {1, 1}, {0, 0});
+    SceneObject& panel = screen.CreateChild("Panel");
+    AddRect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 200});
+    panel.AddComponent<Image>().sprite = "Wide";
+    screen.SetActive(false);
+    SceneObject world("World");
+    world.AddComponent<platform::Canvas>().renderMode = platform::Canvas::Mode::World;
+    AddRect(world, {0, 0}, {1, 1}, {0, 0});
+    world.AddComponent<Image>().sprite = "Solid";
+
+    platform::CanvasRenderer::Prefetch(*renderer_, *sprites_);
+    EXPECT_EQ(sprites_->RasteriseAhead(1.0), 0u);
+    EXPECT_EQ(sprites_->RasterisedCount(), 1u) << "only the screen's picture, not the world canvas's";
+    screen.SetActive(true);
+    platform::CanvasRenderer canvasRenderer;
+    canvasRenderer.Draw(*renderer_, *sprites_, *texts_);
+    EXPECT_EQ(sprites_->RasterisedCount(), 1u) << "the shown screen rasterised again";
+    EXPECT_EQ(Snapshot("prefetched").At(360, 640), kGreen);
+}
+
 TEST_F(CanvasRendererTest, CanvasDrawsParentsBeforeChildrenAndSkipsWhatIsOff) {
     SceneObject canvas("Canvas");
     canvas.AddComponent<platform::Canvas>();

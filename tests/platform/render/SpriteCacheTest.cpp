@@ -83,6 +83,25 @@ TEST_F(SpriteCacheTest, SpriteIsRasterisedOncePerSizeBucket) {
     }
 }
 
+TEST_F(SpriteCacheTest, PicturesAskedForAheadAreMadeOnceWithinTheTimeGiven) {
+    sprites_->Prefetch("Solid", 100, 100);
+    sprites_->Prefetch("Solid", 97, 110);  // the same bucket: asked once
+    sprites_->Prefetch("Wide", 200, 100);
+    sprites_->Prefetch("", 100, 100);  // plain white: nothing to make
+    EXPECT_EQ(sprites_->RasteriseAhead(0.0), 2u) << "no time given, nothing made";
+    EXPECT_EQ(sprites_->RasterisedCount(), 0u);
+    // However short the time, one picture is made each call.
+    EXPECT_EQ(sprites_->RasteriseAhead(1e-9), 1u);
+    EXPECT_EQ(sprites_->RasteriseAhead(1.0), 0u);
+    EXPECT_EQ(sprites_->RasterisedCount(), 2u);
+
+    sprites_->Get("Solid", 100, 100);
+    sprites_->Get("Wide", 200, 100);
+    EXPECT_EQ(sprites_->RasterisedCount(), 2u) << "a picture made ahead was made again when drawn";
+    sprites_->Prefetch("Solid", 100, 100);
+    EXPECT_EQ(sprites_->RasteriseAhead(1.0), 0u) << "a picture already made is not asked for";
+}
+
 TEST_F(SpriteDiskCacheTest, PicturesKeptOnDiskAreDrawnWithoutRasterisingAgain) {
     {
         auto first = Cache();
