@@ -1,7 +1,5 @@
 #include "platform/services/HttpRemoteConfig.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <mutex>
 
@@ -9,6 +7,7 @@
 #include "platform/data/JsonReader.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/scene/MainThreadQueue.h"
+#include "platform/services/CurlLibrary.h"
 
 namespace platform {
 namespace {
@@ -63,35 +62,35 @@ size_t CountHeader(char*, size_t size, size_t count, void* userdata) {
 }
 
 struct CurlCloser {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easyCleanup(handle); }
 };
 struct MultiCloser {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    const CurlLibrary* curl;
+    void operator()(CURLM* multi) const { curl->multiCleanup(multi); }
 };
 
 // Runs the transfer in short waits, so that a quit is noticed within one of them.
-CURLcode Perform(CURL* curl, const std::atomic<bool>& stopping) {
-    const std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+CURLcode Perform(const CurlLibrary& c, CURL* curl, const std::atomic<bool>& stopping) {
+    const std::unique_ptr<CURLM, MultiCloser> multi(c.multiInit(), MultiCloser{&c});
+    if (!multi || c.multiAddHandle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode code = CURLE_ABORTED_BY_CALLBACK;
     int running = 1;
     while (running > 0 && !stopping) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
-        if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, kQuitCheckMs, nullptr);
+        if (c.multiPerform(multi.get(), &running) != CURLM_OK) break;
+        if (running > 0) c.multiPoll(multi.get(), nullptr, 0, kQuitCheckMs, nullptr);
     }
     int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (const CURLMsg* message = c.multiInfoRead(multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE) code = message->data.result;
     }
-    curl_multi_remove_handle(multi.get(), curl);
+    c.multiRemoveHandle(multi.get(), curl);
     return code;
 }
 
 }  // namespace
 
 HttpRemoteConfig::HttpRemoteConfig(KeyValueStore& store, std::string url) : store_(store), url_(std::move(url)) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     LoadActive();
 }
 
@@ -158,31 +157,34 @@ void HttpRemoteConfig::Fetch(std::function<void(FetchOutcome)> done) {
 
 HttpRemoteConfig::Answer HttpRemoteConfig::Request(const std::string& url, const ValueCheck& check,
                                                    const std::atomic<bool>& stopping) {
-    const std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
+    std::string why;
+    const CurlLibrary* c = CurlLibrary::Get(why);
+    if (c == nullptr) return Refused(why);
+    const std::unique_ptr<CURL, CurlCloser> curl(c->easyInit(), CurlCloser{c});
     if (!curl) return Refused("libcurl could not start");
     Transfer transfer;
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    c->easySetopt(curl.get(), CURLOPT_URL, url.c_str());
+    c->easySetopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    c->easySetopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easySetopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     // A quit must not wait for a slow name lookup to finish.
-    curl_easy_setopt(curl.get(), CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, CountHeader);
-    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &transfer);
-    const CURLcode code = Perform(curl.get(), stopping);
+    c->easySetopt(curl.get(), CURLOPT_QUICK_EXIT, 1L);
+    c->easySetopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    c->easySetopt(curl.get(), CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    c->easySetopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendBody);
+    c->easySetopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+    c->easySetopt(curl.get(), CURLOPT_HEADERFUNCTION, CountHeader);
+    c->easySetopt(curl.get(), CURLOPT_HEADERDATA, &transfer);
+    const CURLcode code = Perform(*c, curl.get(), stopping);
     if (!transfer.refusal.empty()) return Refused(transfer.refusal);
     // libcurl takes a header line over its own limit for a failed allocation, before any callback.
     if (code == CURLE_OUT_OF_MEMORY && transfer.body.empty()) {
         return Refused("a header line is longer than " + KiB(CURL_MAX_HTTP_HEADER));
     }
-    if (code != CURLE_OK) return Refused(error[0] != '\0' ? error : curl_easy_strerror(code));
+    if (code != CURLE_OK) return Refused(error[0] != '\0' ? error : c->easyStrerror(code));
     long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    c->easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) return Refused("HTTP status " + std::to_string(status));
     return ReadAnswer(transfer.body, check);
 }
