@@ -2,8 +2,11 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "app/BattleSimulator.h"
+#include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
 #include "support/AllocationCounter.h"
 #include "support/BattleSetup.h"
@@ -13,12 +16,26 @@ namespace {
 
 constexpr int kFrames = 10000;
 constexpr int kWarmUpBattles = 5;
+constexpr int kSimBattles = 20;
+constexpr int kSimLevel = 45;
+constexpr uint32_t kSimSeed = 7;
+// The computer's army of level 45, mirrored: four Crestbacks, eight Stalkers, three Riflemen.
+constexpr const char* kSimArmy =
+    "1=Crestback,2=Crestback,3=Crestback,4=Crestback,5=Stalker,6=Stalker,7=Stalker,8=Stalker,9=Stalker,"
+    "10=Stalker,11=Stalker,12=Stalker,13=Rifleman,14=Rifleman,15=Rifleman";
 
 // CPU time of this thread: a shared, busy machine stretches wall time but not this.
 double ThreadMicros() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// CPU time of the whole process, the simulator's own measure: other work on the machine does not move it.
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // One frame of a running 15-against-15 battle, nothing drawn. The first battles are played
@@ -59,8 +76,28 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["sim_per_wall"] = BattleSetup::kFrameSeconds * 1e6 / (total / frames);
 }
 
+// What `rexrifles sim` does for a 15-against-15 battle: BattleSimulator::Fight, battle after battle, on the
+// shipped data. Each iteration plays kSimBattles; the counter is the median of the iterations' rates.
+void BM_Sim(benchmark::State& state) {
+    const platform::Log::Silence silence;
+    BattleSimulator simulator(REX_ASSETS, kSimSeed);
+    const Army army = simulator.ParseArmy(kSimArmy);
+    std::vector<double> rates;
+    for (auto _ : state) {
+        const double start = ProcessSeconds();
+        int64_t frames = 0;
+        for (int battle = 0; battle < kSimBattles; ++battle) frames += simulator.Fight(army, kSimLevel).frames;
+        const double simulated = static_cast<double>(frames) * BattleSimulator::FrameSeconds;
+        rates.push_back(simulated / (ProcessSeconds() - start));
+    }
+    std::sort(rates.begin(), rates.end());
+    state.counters["sim_per_cpu"] = rates[rates.size() / 2];
+}
+
 }  // namespace
 
 BENCHMARK(BM_BattleStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_Sim)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
