@@ -1,13 +1,27 @@
 #include "board/ObjectPool.h"
 
+#include <filesystem>
+
 #include "battle/EarnUI.h"
 #include "core/StringTable.h"
 #include "core/VellGameManager.h"
 #include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
 #include "platform/data/Template.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
+
+// Read once per assets folder: every label a simulated battle makes would parse the file again.
+const StringTable& ShippedEnglish() {
+    static std::filesystem::path readFrom;
+    static StringTable english;
+    if (readFrom.empty() || readFrom != platform::Resources::Root()) {
+        english = StringTable::ForLanguage(StringTable::kEnglish, false);
+        readFrom = platform::Resources::Root();
+    }
+    return english;
+}
 
 // The player's words while the game runs; the tools that fight battles without the game (sim,
 // balance) read the shipped English.
@@ -15,7 +29,7 @@ void InitWithWords(EarnUI& label) {
     if (VellGameManager::Exists()) {
         label.Init(VellGameManager::Instance().Strings);
     } else {
-        label.Init(StringTable::ForLanguage(StringTable::kEnglish, false));
+        label.Init(ShippedEnglish());
     }
 }
 

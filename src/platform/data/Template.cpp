@@ -229,14 +229,20 @@ void Templates::Fill(SceneObject& object, const json& node, TemplateContext& con
     object.SetLocalPosition(Vec3Of(node, "position", glm::vec3(0.0f)));
     object.SetLocalEulerAngles(Vec3Of(node, "rotation", glm::vec3(0.0f)));
     object.SetLocalScale(Vec3Of(node, "scale", glm::vec3(1.0f)));
-    for (const json& fields : node.value("components", json::array())) {
-        Component& component = object.AttachAsleep(ComponentRegistry::Create(fields["type"].get<std::string>()));
-        context.SetSource(fields[kSourceKey].get<std::string>());
-        component.Configure(fields, context);
+    // Walked in place: value() with a default would copy each subtree once per level.
+    if (const auto components = node.find("components"); components != node.end()) {
+        for (const json& fields : *components) {
+            Component& component =
+                object.AttachAsleep(ComponentRegistry::Create(fields["type"].get_ref<const std::string&>()));
+            context.SetSource(fields[kSourceKey].get<std::string>());
+            component.Configure(fields, context);
+        }
     }
-    for (const json& childNode : node.value("children", json::array())) {
-        SceneObject& child = object.CreateChild(childNode.value("name", "GameObject"));
-        Fill(child, childNode, context);
+    if (const auto children = node.find("children"); children != node.end()) {
+        for (const json& childNode : *children) {
+            SceneObject& child = object.CreateChild(childNode.value("name", "GameObject"));
+            Fill(child, childNode, context);
+        }
     }
 }
 
