@@ -139,7 +139,7 @@ platform::SceneObject& CombatKindsFixture::Obstacle(glm::vec3 position, float ra
     platform::SceneObject& obj = platform::Engine::Current().Root().CreateChild("Obstacle");
     obj.SetPosition(position);
     obj.SetLayer(layer);
-    obj.AddComponent<platform::SphereCollider>().radius = radius;
+    obj.AddComponent<platform::SphereCollider>().SetRadius(radius);
     return obj;
 }
 

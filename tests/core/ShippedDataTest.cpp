@@ -175,8 +175,8 @@ TEST_F(ShippedData, EveryUnitHasItsTemplateWithThePartsTheGameUses) {
         ASSERT_NE(marker, nullptr);
         const auto* sphere = marker->GetComponent<platform::SphereCollider>();
         ASSERT_NE(sphere, nullptr);
-        const float centreHeight = glm::vec3(marker->LocalToWorld() * glm::vec4(sphere->center, 1.0f)).y;
-        EXPECT_LE(std::abs(centreHeight - root.Position().y), sphere->radius);
+        const float centreHeight = glm::vec3(marker->LocalToWorld() * glm::vec4(sphere->Center(), 1.0f)).y;
+        EXPECT_LE(std::abs(centreHeight - root.Position().y), sphere->Radius());
 
         if (unit.kind == "Person") {
             EXPECT_NE(GamTools::FindChildTag(root, "Arrow"), nullptr) << "no launch point";

@@ -30,34 +30,39 @@ bool ClipToSlab(float origin, float direction, float low, float high, float& ent
 
 }  // namespace
 
-template <typename Compute>
-Bounds Collider::CachedBounds(glm::vec3 center, glm::vec3 size, Compute compute) const {
-    const uint64_t version = Object().WorldVersion();
-    BoundsCache& cache = boundsCache_;
-    if (version != cache.worldVersion || center != cache.center || size != cache.size) {
-        cache = {version, center, size, compute()};
-    }
-    return cache.bounds;
-}
-
 Collider::Collider() { Physics::Add(*this); }
 
 Collider::~Collider() { Physics::Remove(*this); }
 
-void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
-    const FieldPath path = PathOf(*this, context, kTypeName);
-    ReadField(fields, "center", center, path);
-    ReadField(fields, "radius", radius, path);
-    if (!(radius >= 0.0f)) path.Key("radius").Fail("expected a radius of 0 or more");
+Bounds Collider::WorldBounds() const { return Physics::KeptBounds(slot_); }
+
+void Collider::WorldChanged() { Physics::MarkStale(slot_); }
+
+void Collider::ShapeChanged() { Physics::MarkStale(slot_); }
+
+void SphereCollider::SetCenter(glm::vec3 center) {
+    center_ = center;
+    ShapeChanged();
 }
 
-Bounds SphereCollider::WorldBounds() const {
-    return CachedBounds(center, glm::vec3(radius), [this]() -> Bounds {
-        const SceneObject& object = Object();
-        const glm::vec3 scale = glm::abs(object.LossyScale());
-        return {glm::vec3(object.LocalToWorld() * glm::vec4(center, 1.0f)),
-                radius * std::max({scale.x, scale.y, scale.z})};
-    });
+void SphereCollider::SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+}
+
+void SphereCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
+    const FieldPath path = PathOf(*this, context, kTypeName);
+    ReadField(fields, "center", center_, path);
+    ReadField(fields, "radius", radius_, path);
+    if (!(radius_ >= 0.0f)) path.Key("radius").Fail("expected a radius of 0 or more");
+    ShapeChanged();
+}
+
+Bounds SphereCollider::ComputeWorldBounds() const {
+    const SceneObject& object = Object();
+    const glm::vec3 scale = glm::abs(object.LossyScale());
+    return {glm::vec3(object.LocalToWorld() * glm::vec4(center_, 1.0f)),
+            radius_ * std::max({scale.x, scale.y, scale.z})};
 }
 
 std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
@@ -72,22 +77,31 @@ std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
     return -along - std::sqrt(discriminant);
 }
 
+void BoxCollider::SetCenter(glm::vec3 center) {
+    center_ = center;
+    ShapeChanged();
+}
+
+void BoxCollider::SetSize(glm::vec3 size) {
+    size_ = size;
+    ShapeChanged();
+}
+
 void BoxCollider::Configure(const nlohmann::json& fields, TemplateContext& context) {
     const FieldPath path = PathOf(*this, context, kTypeName);
-    ReadField(fields, "center", center, path);
-    ReadField(fields, "size", size, path);
-    if (!(size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f)) path.Key("size").Fail("expected sizes of 0 or more");
+    ReadField(fields, "center", center_, path);
+    ReadField(fields, "size", size_, path);
+    if (!(size_.x >= 0.0f && size_.y >= 0.0f && size_.z >= 0.0f)) path.Key("size").Fail("expected sizes of 0 or more");
+    ShapeChanged();
 }
 
 // The box's half diagonal stretched by at most the Frobenius norm of the object's turn and scale.
-Bounds BoxCollider::WorldBounds() const {
-    return CachedBounds(center, size, [this]() -> Bounds {
-        const glm::mat4& toWorld = Object().LocalToWorld();
-        const glm::mat3 linear(toWorld);
-        const float stretch =
-            std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
-        return {glm::vec3(toWorld * glm::vec4(center, 1.0f)), 0.5f * glm::length(size) * stretch};
-    });
+Bounds BoxCollider::ComputeWorldBounds() const {
+    const glm::mat4& toWorld = Object().LocalToWorld();
+    const glm::mat3 linear(toWorld);
+    const float stretch =
+        std::sqrt(glm::dot(linear[0], linear[0]) + glm::dot(linear[1], linear[1]) + glm::dot(linear[2], linear[2]));
+    return {glm::vec3(toWorld * glm::vec4(center_, 1.0f)), 0.5f * glm::length(size_) * stretch};
 }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
@@ -97,8 +111,8 @@ std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
     const glm::mat4& toLocal = Object().WorldToLocal();
     const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f));
     const glm::vec3 direction = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
-    const glm::vec3 low = center - size * 0.5f;
-    const glm::vec3 high = center + size * 0.5f;
+    const glm::vec3 low = center_ - size_ * 0.5f;
+    const glm::vec3 high = center_ + size_ * 0.5f;
     float entry = -std::numeric_limits<float>::infinity();
     float exit = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis) {

@@ -24,35 +24,43 @@ public:
     ~Collider() override;
     // Distance along `ray` to the first point of the shape, if the ray meets it.
     virtual std::optional<float> Intersect(const Ray& ray) const = 0;
-    // A sphere in the world around the whole shape: what lies outside it cannot be hit.
-    virtual Bounds WorldBounds() const = 0;
+    // A sphere in the world around the whole shape: what lies outside it cannot be hit. Kept in
+    // the physics' collider table and worked out again only after a move or a change of shape.
+    Bounds WorldBounds() const;
+
+    bool WatchesWorld() const override { return true; }
+    void WorldChanged() override;
 
 protected:
-    // The bounds worked out last, while the object's transform and the shape's `center` and
-    // `size` are what they were then; else `compute`'s, kept. Every ray asks for them.
-    template <typename Compute>
-    Bounds CachedBounds(glm::vec3 center, glm::vec3 size, Compute compute) const;
+    // The bounds for the shape and the object's world transform as they are now.
+    virtual Bounds ComputeWorldBounds() const = 0;
+    // The shape's fields changed: the kept bounds no longer hold.
+    void ShapeChanged();
 
 private:
-    struct BoundsCache {
-        uint64_t worldVersion = 0;
-        glm::vec3 center{0.0f};
-        glm::vec3 size{0.0f};
-        Bounds bounds{};
-    };
-    mutable BoundsCache boundsCache_;
+    friend class Physics;
+    // Where the collider's entry lies in the collider table.
+    uint32_t slot_ = 0;
 };
 
 // A sphere around `center` (local), its radius scaled by the largest axis of the object's scale.
 class SphereCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
-    glm::vec3 center{0.0f};
-    float radius = 0.5f;
+    glm::vec3 Center() const { return center_; }
+    void SetCenter(glm::vec3 center);
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
     // Reads "center" ([x, y, z]) and "radius".
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     std::optional<float> Intersect(const Ray& ray) const override;
-    Bounds WorldBounds() const override;
+
+protected:
+    Bounds ComputeWorldBounds() const override;
+
+private:
+    glm::vec3 center_{0.0f};
+    float radius_ = 0.5f;
 };
 
 // A box of `size` around `center`, both local, turned and scaled with the object. A size of 0
@@ -60,12 +68,20 @@ public:
 class BoxCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
-    glm::vec3 center{0.0f};
-    glm::vec3 size{1.0f};
+    glm::vec3 Center() const { return center_; }
+    void SetCenter(glm::vec3 center);
+    glm::vec3 Size() const { return size_; }
+    void SetSize(glm::vec3 size);
     // Reads "center" and "size" ([x, y, z] each).
     void Configure(const nlohmann::json& fields, TemplateContext& context) override;
     std::optional<float> Intersect(const Ray& ray) const override;
-    Bounds WorldBounds() const override;
+
+protected:
+    Bounds ComputeWorldBounds() const override;
+
+private:
+    glm::vec3 center_{0.0f};
+    glm::vec3 size_{1.0f};
 };
 
 }  // namespace platform

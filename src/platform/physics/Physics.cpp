@@ -45,6 +45,26 @@ bool NearestHit(const Ray& unit, float maxDistance, std::span<Collider* const> c
     return true;
 }
 
+// The collider table: every live collider's world bounds, packed, each entry worked out again
+// only after its transform or its shape changed, so that a query scans plain numbers.
+struct TableEntry {
+    Bounds bounds{};
+    Collider* collider = nullptr;
+    bool stale = true;
+};
+
+std::vector<TableEntry>& Table() {
+    // Never destroyed, like the collider list: colliders may die during static teardown.
+    static auto* table = new std::vector<TableEntry>();
+    return *table;
+}
+
+// Slots of the table freed by colliders that died, for the next ones made.
+std::vector<uint32_t>& FreeSlots() {
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
+}
+
 std::vector<Collider*>& Near() {
     static std::vector<Collider*> near;
     return near;
@@ -72,7 +92,7 @@ SceneState Now() {
 struct TakingList {
     int layerMask = 0;
     std::optional<SceneState> foundAt;
-    std::vector<Collider*> colliders;
+    std::vector<uint32_t> slots;
 };
 
 // Only a few masks are asked with in a frame (a layer or two of the game's, and every layer but
@@ -98,16 +118,39 @@ std::vector<Collider*>& Physics::Colliders() {
 void Physics::Add(Collider& collider) {
     Colliders().push_back(&collider);
     ++ColliderSetChanges();
+    std::vector<TableEntry>& table = Table();
+    std::vector<uint32_t>& free = FreeSlots();
+    if (free.empty()) {
+        collider.slot_ = static_cast<uint32_t>(table.size());
+        table.emplace_back();
+    } else {
+        collider.slot_ = free.back();
+        free.pop_back();
+    }
+    table[collider.slot_] = {Bounds{}, &collider, true};
     Near().reserve(Colliders().capacity());
-    for (TakingList& list : TakingLists()) list.colliders.reserve(Colliders().capacity());
+    for (TakingList& list : TakingLists()) list.slots.reserve(Colliders().capacity());
 }
 
 void Physics::Remove(Collider& collider) {
     std::erase(Colliders(), &collider);
     ++ColliderSetChanges();
+    Table()[collider.slot_] = {};
+    FreeSlots().push_back(collider.slot_);
 }
 
-const std::vector<Collider*>& Physics::Taking(int layerMask) {
+void Physics::MarkStale(uint32_t slot) { Table()[slot].stale = true; }
+
+const Bounds& Physics::KeptBounds(uint32_t slot) {
+    TableEntry& entry = Table()[slot];
+    if (entry.stale) {
+        entry.bounds = entry.collider->ComputeWorldBounds();
+        entry.stale = false;
+    }
+    return entry.bounds;
+}
+
+const std::vector<uint32_t>& Physics::Taking(int layerMask) {
     auto& lists = TakingLists();
     auto list = std::find_if(lists.begin(), lists.end(),
                              [&](const TakingList& l) { return l.foundAt && l.layerMask == layerMask; });
@@ -118,13 +161,13 @@ const std::vector<Collider*>& Physics::Taking(int layerMask) {
     const SceneState now = Now();
     if (list->foundAt != now) {
         list->layerMask = layerMask;
-        list->colliders.clear();
+        list->slots.clear();
         for (Collider* collider : Colliders()) {
-            if (Takes(*collider, layerMask)) list->colliders.push_back(collider);
+            if (Takes(*collider, layerMask)) list->slots.push_back(collider->slot_);
         }
         list->foundAt = now;
     }
-    return list->colliders;
+    return list->slots;
 }
 
 uint64_t Physics::RaysCast() { return RayCount(); }
@@ -142,13 +185,14 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
 std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
     std::vector<Collider*>& near = Near();
     near.clear();
-    for (Collider* collider : Taking(layerMask)) {
-        const Bounds bounds = collider->WorldBounds();
+    std::vector<TableEntry>& table = Table();
+    for (const uint32_t slot : Taking(layerMask)) {
+        const Bounds& bounds = KeptBounds(slot);
         // A hit within reach lies on the shape, so its centre is at most reach + radius away;
         // the margin covers rounding.
         const float within = (reach + bounds.radius) * 1.001f + 1e-4f;
         const glm::vec3 offset = bounds.center - origin;
-        if (glm::dot(offset, offset) <= within * within) near.push_back(collider);
+        if (glm::dot(offset, offset) <= within * within) near.push_back(table[slot].collider);
     }
     return near;
 }

@@ -12,6 +12,7 @@ namespace platform {
 
 class Collider;
 class SceneObject;
+struct Bounds;
 
 struct RaycastHit {
     SceneObject* object = nullptr;
@@ -46,11 +47,15 @@ private:
     friend class Collider;
     static std::vector<Collider*>& Colliders();
     // A collider takes part from its making to its end; making one also makes room for it in
-    // CollidersNear's answer, so that no query has to grow it.
+    // CollidersNear's answer and in the collider table, so that no query has to grow them.
     static void Add(Collider& collider);
     static void Remove(Collider& collider);
-    // The colliders on `layerMask` that take part now, in the order they were made.
-    static const std::vector<Collider*>& Taking(int layerMask);
+    // The table's entry for a collider no longer holds: its transform or its shape changed.
+    static void MarkStale(uint32_t slot);
+    // The collider's world bounds, worked out again first if its entry went stale.
+    static const Bounds& KeptBounds(uint32_t slot);
+    // The table slots of the colliders on `layerMask` that take part now, in the order they were made.
+    static const std::vector<uint32_t>& Taking(int layerMask);
 };
 
 }  // namespace platform

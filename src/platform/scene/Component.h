@@ -36,6 +36,10 @@ public:
     virtual bool StepsEveryFrame() const { return false; }
     // The per-frame step; the base does nothing, so an override may always call it.
     virtual void Update() {}
+    // Watching the object's world transform is opt-in too: a class that says true hears
+    // WorldChanged each time the transform goes stale (its object or an ancestor moved).
+    virtual bool WatchesWorld() const { return false; }
+    virtual void WorldChanged() {}
     // Fills the component's fields from a template's JSON; references to other objects of
     // the same template are resolved through `context` once the whole tree exists.
     virtual void Configure(const nlohmann::json& fields, TemplateContext& context);

@@ -155,6 +155,11 @@ void SceneObject::SetLocalEulerAngles(glm::vec3 degrees) {
 void SceneObject::MarkWorldStale() {
     if (worldStale_) return;
     worldStale_ = true;
+    if (watchesWorld_) {
+        for (const auto& component : components_) {
+            if (component->WatchesWorld()) component->WorldChanged();
+        }
+    }
     for (const auto& child : children_) child->MarkWorldStale();
 }
 
@@ -221,6 +226,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 
 Component& SceneObject::AttachAsleep(std::unique_ptr<Component> component) {
     component->object_ = this;
+    watchesWorld_ = watchesWorld_ || component->WatchesWorld();
     components_.push_back(std::move(component));
     ++structureCount;
     return *components_.back();

@@ -192,6 +192,8 @@ private:
     mutable uint64_t activeCheckedAt_ = 0;
     mutable bool activeInHierarchy_ = false;
     bool hasSteps_ = true;
+    // A component here watches the world transform.
+    bool watchesWorld_ = false;
 };
 
 }  // namespace platform

@@ -36,7 +36,7 @@ protected:
     }
     SphereCollider& Sphere(const std::string& name, glm::vec3 position, float radius, int layer = Layers::Default) {
         SphereCollider& sphere = Place(name, position, layer).AddComponent<SphereCollider>();
-        sphere.radius = radius;
+        sphere.SetRadius(radius);
         return sphere;
     }
     // What a ray along +z from `origin` hits first, by object name ("" for nothing).
@@ -62,8 +62,8 @@ TEST_F(PhysicsTest, SphereHitsAndMisses) {
     SceneObject& ball = Place("Ball", {0, 0, 5});
     ball.SetLocalScale({1, 3, 1});
     SphereCollider& sphere = ball.AddComponent<SphereCollider>();
-    sphere.radius = 0.5f;
-    sphere.center = {0, 0, 1};
+    sphere.SetRadius(0.5f);
+    sphere.SetCenter({0, 0, 1});
     const ShapeCase cases[] = {
         {"straight at it, radius times the largest scale axis", {0, 0, 0}, {0, 0, 1}, 6.0f - 1.5f},
         {"a direction of any length", {0, 0, 0}, {0, 0, 4}, 4.5f},
@@ -91,7 +91,7 @@ TEST_F(PhysicsTest, BoxIsTurnedAndScaledWithItsObject) {
     crate.SetLocalScale({2, 1, 2});
     crate.AddComponent<BoxCollider>();  // 1 x 1 x 1, 2 x 1 x 2 once scaled, turned about y
     SceneObject& board = Place("Board", {0, -1, 20});
-    board.AddComponent<BoxCollider>().size = {4, 0, 4};  // a flat panel, as the board plane is
+    board.AddComponent<BoxCollider>().SetSize({4, 0, 4});  // a flat panel, as the board plane is
     const float corner = 5.0f - std::sqrt(2.0f);
     const ShapeCase cases[] = {
         {"onto the turned corner", {0, 0, 0}, {0, 0, 1}, corner},
@@ -194,9 +194,9 @@ TEST_F(PhysicsTest, ShapesFollowTheirObjectsParentAndFieldsFromRayToRay) {
     EXPECT_FLOAT_EQ(distance(), 1.5f);
     holder.SetLocalPosition({0, 0, 5});
     EXPECT_FLOAT_EQ(distance(), 4.5f) << "the parent moved";
-    sphere.radius = 1.0f;
+    sphere.SetRadius(1.0f);
     EXPECT_FLOAT_EQ(distance(), 4.0f) << "the radius grew";
-    sphere.center = {0, 0, -2};
+    sphere.SetCenter({0, 0, -2});
     EXPECT_FLOAT_EQ(distance(), 2.0f) << "the centre moved";
 }
 

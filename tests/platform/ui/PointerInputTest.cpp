@@ -84,7 +84,7 @@ protected:
         }
         SceneObject& unit = root_->CreateChild("Unit");
         unit.SetLocalPosition(position);
-        unit.AddComponent<platform::SphereCollider>().radius = 0.3f;
+        unit.AddComponent<platform::SphereCollider>().SetRadius(0.3f);
         return unit.AddComponent<Grabber>();
     }
     glm::vec2 OnScreen(glm::vec3 world) { return glm::vec2(platform::Camera::Main()->WorldToScreenPoint(world)); }
