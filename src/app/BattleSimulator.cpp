@@ -75,6 +75,7 @@ BattleSimulator::~BattleSimulator() {
 
 BattleOutcome BattleSimulator::Fight(const Army& army, int level) {
     platform::Engine& engine = platform::Engine::Reset(seed_);
+    engine.SetDrawn(false);
     AddCamera();
     StandInForMainScreen();
     SaveArmy(army);

@@ -31,8 +31,9 @@ struct BattleOutcome {
 };
 
 // Plays battles with the real board and battle code on a bare world: the board panel, the
-// units and a camera, no screens, no drawing, an in-memory save. Shared by `rexrifles sim`
-// and the balance checker.
+// units and a camera, no screens, an in-memory save, and an engine that draws nothing, so the
+// poses, particles and bars' facing that only shape the picture are skipped. Shared by
+// `rexrifles sim` and the balance checker.
 class BattleSimulator {
 public:
     static constexpr float FrameSeconds = 1.0f / 60.0f;

@@ -12,6 +12,7 @@
 #include "platform/data/JsonReader.h"
 #include "platform/render/Color.h"
 #include "platform/scene/Animator.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 
@@ -166,7 +167,9 @@ void CombatBase::StateManager() {
     HPlookCam();
 }
 
-void CombatBase::HPlookCam() { BarHolder().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); }
+void CombatBase::HPlookCam() {
+    if (platform::Engine::Current().Drawn()) BarHolder().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
 
 void CombatBase::SetHPImage() {
     const float fill = static_cast<float>(HP) / static_cast<float>(objBaseData->HP);

@@ -45,6 +45,7 @@ void ParticleEffect::Awake() {
 }
 
 void ParticleEffect::Update() {
+    if (!Engine::Current().Drawn()) return;
     if (playing_) {
         const float seconds = Engine::Current().Clock().DeltaTime();
         Age(seconds);

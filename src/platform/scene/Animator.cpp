@@ -77,6 +77,7 @@ void Animator::Awake() {
 }
 
 void Animator::Update() {
+    if (!Engine::Current().Drawn()) return;
     const float seconds = Engine::Current().Clock().DeltaTime();
     stateSeconds_ += seconds;
     const bool accents = AdvanceAccents(seconds);
@@ -180,7 +181,7 @@ void Animator::ResetPose() {
 
 // Every state sets the whole pose each time, so that what plays over it never builds up.
 void Animator::Show() {
-    if (body_ == nullptr) return;
+    if (body_ == nullptr || !Engine::Current().Drawn()) return;
     BodyPose shown{restPosition_, restDegrees_, glm::vec3(1.0f), restColor_};
     if (const Pose* pose = StatePose(); pose != nullptr && pose->show) pose->show(stateSeconds_, shown);
     ShowAccent(poses_->lift, liftShare_, shown);

@@ -38,6 +38,10 @@ public:
     SequenceRunner& Sequences() { return sequences_; }
     Tweener& Tweens() { return tweens_; }
     PointerInput& Pointer() { return pointer_; }
+    // Whether this engine's scene is drawn at all. The simulator turns it off; what only shapes
+    // the picture (poses, particles, the bars' facing) then skips its work, and nothing else changes.
+    bool Drawn() const { return drawn_; }
+    void SetDrawn(bool drawn) { drawn_ = drawn; }
 
     // A service whose own timers move with the frames (the house ads), advanced every frame
     // by the unscaled frame time until the engine goes; it must outlive the engine.
@@ -66,6 +70,7 @@ private:
     PointerInput pointer_;
     std::vector<std::function<void(float)>> services_;
     std::unique_ptr<SceneObject> root_;
+    bool drawn_ = true;
     // What the update walk found: components that step every frame on active objects, in
     // tree order, kept while no object is added, moved, switched on or off and none dies.
     struct Walked {

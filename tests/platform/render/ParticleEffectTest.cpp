@@ -64,6 +64,13 @@ TEST_F(ParticleEffectTest, MakesItsParticlesOnceAndShowsNoneUntilPlayed) {
     EXPECT_EQ(fx->ChildCount(), ParticleEffect::kMaxParticles);
 }
 
+TEST_F(ParticleEffectTest, AnEngineThatDrawsNothingShowsNoParticles) {
+    Engine::Current().SetDrawn(false);
+    effect->Play();
+    Frames(30);
+    EXPECT_EQ(effect->AliveCount(), 0u);
+}
+
 TEST_F(ParticleEffectTest, CountRisesWhilePlayingHoldsWhenPausedAndRestartClears) {
     effect->rate = 20.0f;
     effect->lifetime = 10.0f;

@@ -186,6 +186,15 @@ TEST_F(AnimatorTest, TheAttackStyleChoosesThePoseAndAnUnknownOneChangesNothing) 
     EXPECT_NEAR(body->LocalPosition().z - kRestPosition.z, -6 * kFrame, 1e-4f);
 }
 
+TEST_F(AnimatorTest, AnEngineThatDrawsNothingKeepsTheStatesAndLeavesThePictureAtRest) {
+    Engine::Current().SetDrawn(false);
+    Do({Set("Run", true), Wait(0.2f)});
+    EXPECT_EQ(animator->CurrentState(), "Run");
+    Do({Fire("Att"), Fire("Hit"), Wait(0.1f)});
+    EXPECT_EQ(animator->CurrentState(), "Att");
+    ExpectAtRest("nothing is drawn, so no pose is shown");
+}
+
 TEST(AnimatorWithoutPosesTest, KeepsItsStateAndLeavesThePictureAtRest) {
     SceneObject& unit = Engine::Reset(7).Root().CreateChild("Rex");
     SceneObject& body = unit.CreateChild("Body");
