@@ -45,17 +45,9 @@ bool NearestHit(const Ray& unit, float maxDistance, std::span<Collider* const> c
     return true;
 }
 
-// The collider table: every live collider's world bounds, packed, each entry worked out again
-// only after its transform or its shape changed, so that a query scans plain numbers.
-struct TableEntry {
-    Bounds bounds{};
-    Collider* collider = nullptr;
-    bool stale = true;
-};
-
-std::vector<TableEntry>& Table() {
+std::vector<Physics::TableEntry>& Table() {
     // Never destroyed, like the collider list: colliders may die during static teardown.
-    static auto* table = new std::vector<TableEntry>();
+    static auto* table = new std::vector<Physics::TableEntry>();
     return *table;
 }
 
@@ -143,11 +135,13 @@ void Physics::MarkStale(uint32_t slot) { Table()[slot].stale = true; }
 
 const Bounds& Physics::KeptBounds(uint32_t slot) {
     TableEntry& entry = Table()[slot];
-    if (entry.stale) {
-        entry.bounds = entry.collider->ComputeWorldBounds();
-        entry.stale = false;
-    }
+    if (entry.stale) Refresh(entry);
     return entry.bounds;
+}
+
+void Physics::Refresh(TableEntry& entry) {
+    entry.bounds = entry.collider->ComputeWorldBounds();
+    entry.stale = false;
 }
 
 const std::vector<uint32_t>& Physics::Taking(int layerMask) {
@@ -185,14 +179,15 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
 std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
     std::vector<Collider*>& near = Near();
     near.clear();
-    std::vector<TableEntry>& table = Table();
+    TableEntry* const entries = Table().data();
     for (const uint32_t slot : Taking(layerMask)) {
-        const Bounds& bounds = KeptBounds(slot);
+        TableEntry& entry = entries[slot];
+        if (entry.stale) Refresh(entry);
         // A hit within reach lies on the shape, so its centre is at most reach + radius away;
         // the margin covers rounding.
-        const float within = (reach + bounds.radius) * 1.001f + 1e-4f;
-        const glm::vec3 offset = bounds.center - origin;
-        if (glm::dot(offset, offset) <= within * within) near.push_back(table[slot].collider);
+        const float within = (reach + entry.bounds.radius) * 1.001f + 1e-4f;
+        const glm::vec3 offset = entry.bounds.center - origin;
+        if (glm::dot(offset, offset) <= within * within) near.push_back(entry.collider);
     }
     return near;
 }

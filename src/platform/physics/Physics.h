@@ -5,14 +5,13 @@
 #include <span>
 #include <vector>
 
+#include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
 
-class Collider;
 class SceneObject;
-struct Bounds;
 
 struct RaycastHit {
     SceneObject* object = nullptr;
@@ -43,6 +42,14 @@ public:
     // How many rays were cast since the start: a count that benchmarks and tests can read.
     static uint64_t RaysCast();
 
+    // An entry of the collider table: a live collider's world bounds, packed, worked out again
+    // only after its transform or its shape changed, so that a query scans plain numbers.
+    struct TableEntry {
+        Bounds bounds{};
+        Collider* collider = nullptr;
+        bool stale = true;
+    };
+
 private:
     friend class Collider;
     static std::vector<Collider*>& Colliders();
@@ -54,6 +61,7 @@ private:
     static void MarkStale(uint32_t slot);
     // The collider's world bounds, worked out again first if its entry went stale.
     static const Bounds& KeptBounds(uint32_t slot);
+    static void Refresh(TableEntry& entry);
     // The table slots of the colliders on `layerMask` that take part now, in the order they were made.
     static const std::vector<uint32_t>& Taking(int layerMask);
 };
