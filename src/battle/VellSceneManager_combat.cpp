@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "audio/AudioManager.h"
 #include "battle/CombatBase.h"
@@ -17,19 +18,25 @@ namespace {
 
 constexpr float kEndShowDelay = 2.0f;
 
-// The nearest of `enemies`, which is not empty; ties go to the earlier entry.
-ItemStandby& Nearest(const ItemStandby& unit, const std::vector<ItemStandby*>& enemies) {
-    const glm::vec3 at = unit.Object().Position();
-    ItemStandby* best = enemies.front();
+// Where each of `units` stands, in order. Nothing moves while targets are allotted, so each
+// position is read once instead of once per unit that looks for its nearest enemy.
+void Positions(const std::vector<ItemStandby*>& units, std::vector<glm::vec3>& out) {
+    out.clear();
+    for (const ItemStandby* unit : units) out.push_back(unit->Object().Position());
+}
+
+// The nearest of `enemies` (standing at `where`), which is not empty; ties go to the earlier entry.
+ItemStandby& Nearest(glm::vec3 at, const std::vector<ItemStandby*>& enemies, const std::vector<glm::vec3>& where) {
+    size_t best = 0;
     float bestDistance = std::numeric_limits<float>::max();
-    for (ItemStandby* enemy : enemies) {
-        const float distance = glm::distance(at, enemy->Object().Position());
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const float distance = glm::distance(at, where[i]);
         if (distance < bestDistance) {
-            best = enemy;
+            best = i;
             bestDistance = distance;
         }
     }
-    return *best;
+    return *enemies[best];
 }
 
 bool Erase(std::vector<ItemStandby*>& units, const ItemStandby& item) {
@@ -76,17 +83,22 @@ void VellSceneManager::Show() {
 }
 
 void VellSceneManager::AllotAim() {
+    // Kept between frames, so that a warm battle allots without allocating.
+    static std::vector<glm::vec3> playerAt;
+    static std::vector<glm::vec3> aiAt;
+    Positions(ComPlayer, playerAt);
+    Positions(ComAI, aiAt);
     if (!ComAI.empty()) {
-        for (ItemStandby* unit : ComPlayer) {
-            const CombatState state = unit->combatBase->combatStateEnum;
-            if (state == CombatState::idle || state == CombatState::Move)
-                unit->combatBase->SetAttAim(Nearest(*unit, ComAI));
+        for (size_t i = 0; i < ComPlayer.size(); ++i) {
+            CombatBase& unit = *ComPlayer[i]->combatBase;
+            if (unit.combatStateEnum == CombatState::idle || unit.combatStateEnum == CombatState::Move)
+                unit.SetAttAim(Nearest(playerAt[i], ComAI, aiAt));
         }
     }
     if (!ComPlayer.empty()) {
-        for (ItemStandby* unit : ComAI) {
-            if (unit->combatBase->combatStateEnum == CombatState::idle)
-                unit->combatBase->SetAttAim(Nearest(*unit, ComPlayer));
+        for (size_t i = 0; i < ComAI.size(); ++i) {
+            CombatBase& unit = *ComAI[i]->combatBase;
+            if (unit.combatStateEnum == CombatState::idle) unit.SetAttAim(Nearest(aiAt[i], ComPlayer, playerAt));
         }
     }
 }
