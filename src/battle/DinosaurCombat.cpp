@@ -114,7 +114,7 @@ void DinosaurCombat::Hits() {
     const glm::vec3 origin = Object().Position();
     const glm::vec3 toAim = Flat(aimItemStandby->Object().Position() - origin);
     // Every ray of the fan starts here with this length: only the colliders near enough are tried.
-    const auto near = platform::Physics::CollidersNear(origin, Hitlength, layerMask);
+    const auto near = platform::Physics::CollidersNear(origin, Hitlength, layerMask, &Object());
     platform::RaycastHit hit;
     if (!platform::Physics::Raycast(origin, toAim, Hitlength, near, hit)) {
         SetForward(Object(), toAim);
@@ -156,7 +156,7 @@ void DinosaurCombat::Separation() {
     const glm::vec3 origin = self.Position();
     const glm::vec3 right = self.Right();
     const float length = Hitlength / kSideRayShortening;
-    const auto near = platform::Physics::CollidersNear(origin, length, platform::Layers::DefaultRaycastLayers);
+    const auto near = platform::Physics::CollidersNear(origin, length, platform::Layers::DefaultRaycastLayers, &self);
     platform::RaycastHit leftHit;
     platform::RaycastHit rightHit;
     const bool left = platform::Physics::Raycast(origin, -right, length, near, leftHit);

@@ -176,12 +176,17 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
         hit);
 }
 
-std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask) {
+std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach, int layerMask,
+                                                  const SceneObject* rayOwner) {
     std::vector<Collider*>& near = Near();
     near.clear();
     TableEntry* const entries = Table().data();
     for (const uint32_t slot : Taking(layerMask)) {
         TableEntry& entry = entries[slot];
+        if (rayOwner != nullptr) {
+            const SceneObject& object = entry.collider->Object();
+            if (&object == rayOwner || object.Parent() == rayOwner) continue;
+        }
         if (entry.stale) Refresh(entry);
         // A hit within reach lies on the shape, so its centre is at most reach + radius away;
         // the margin covers rounding.

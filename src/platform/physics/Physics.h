@@ -34,7 +34,11 @@ public:
     // The colliders on `layerMask` that some ray from `origin` no longer than `reach` could
     // hit, in the order Raycast tries them. Valid until the next call or the next change of
     // the scene: a fan of rays from one point tests these few instead of every collider.
-    static std::span<Collider* const> CollidersNear(glm::vec3 origin, float reach, int layerMask);
+    // The colliders on `rayOwner` and on its children are left out: the owner's rays start inside
+    // them, so they could never be hit, and leaving them out spares working out their bounds
+    // after each turn of the owner.
+    static std::span<Collider* const> CollidersNear(glm::vec3 origin, float reach, int layerMask,
+                                                    const SceneObject* rayOwner = nullptr);
     // Raycast against `candidates` only, as CollidersNear gave them for this origin and at
     // least this length; it hits what Raycast would.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/physics/Collider.h"
@@ -198,6 +199,23 @@ TEST_F(PhysicsTest, ShapesFollowTheirObjectsParentAndFieldsFromRayToRay) {
     EXPECT_FLOAT_EQ(distance(), 4.0f) << "the radius grew";
     sphere.SetCenter({0, 0, -2});
     EXPECT_FLOAT_EQ(distance(), 2.0f) << "the centre moved";
+}
+
+TEST_F(PhysicsTest, CollidersNearLeavesOutTheRayOwnersOwnColliders) {
+    SceneObject& unit = Place("Unit", {0, 0, 0});
+    unit.AddComponent<SphereCollider>();
+    SceneObject& marker = unit.CreateChild("Marker");
+    marker.AddComponent<SphereCollider>();
+    marker.CreateChild("Deeper").AddComponent<SphereCollider>();
+    Sphere("Neighbour", {0, 0, 0.5f}, 0.25f);
+    const auto names = [](std::span<platform::Collider* const> near) {
+        std::string joined;
+        for (const platform::Collider* collider : near) joined += collider->Object().Name() + " ";
+        return joined;
+    };
+    EXPECT_EQ(names(Physics::CollidersNear({0, 0, 0}, 1.0f, Layers::AllLayers)), "Unit Marker Deeper Neighbour ");
+    EXPECT_EQ(names(Physics::CollidersNear({0, 0, 0}, 1.0f, Layers::AllLayers, &unit)), "Deeper Neighbour ")
+        << "the owner's and its children's are left out, a grandchild's is not";
 }
 
 TEST_F(PhysicsTest, CollidersNearSeesEverySwitchBetweenQueries) {
