@@ -98,6 +98,6 @@ void BM_Sim(benchmark::State& state) {
 
 BENCHMARK(BM_BattleStep)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_Sim)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sim)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
