@@ -1,5 +1,8 @@
 #include "platform/scene/Engine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/base/SetUp.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/MainThreadQueue.h"
@@ -65,6 +68,13 @@ void Engine::Step(float unscaledSeconds) {
     scheduler_.Run(clock_);
     sequences_.Step(clock_);
     tweens_.Step(clock_.DeltaTime());
+}
+
+double Engine::SecondsUntilDue() {
+    if (tweens_.ActiveCount() > 0 || sequences_.RunningCount() > 0) return 0.0;
+    const std::optional<double> due = scheduler_.NextDueTime();
+    if (!due || clock_.TimeScale() <= 0.0f) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, (*due - clock_.PreciseTime()) / clock_.TimeScale());
 }
 
 void Engine::UpdateComponents() {

@@ -59,6 +59,12 @@ public:
     //  8. the tweens, by the scaled frame time.
     void Step(float unscaledSeconds);
 
+    // Real seconds the engine's timed work can wait for its next step: 0 while a tween or a
+    // timed sequence runs, the time until the next delayed call is due (never while the time
+    // scale is 0), infinity when nothing is timed. Components that step every frame are not
+    // counted: whether they move shows in the frame they draw. Asked between steps.
+    double SecondsUntilDue();
+
 private:
     void UpdateComponents();
 

@@ -15,11 +15,23 @@ std::vector<std::function<void()>>& Queue() {
     return queue;
 }
 
+std::function<void()>& WakeUp() {
+    static std::function<void()> wakeUp;
+    return wakeUp;
+}
+
 }  // namespace
 
+// The wake-up is called under the lock, so that a host clearing it is not called after.
 void MainThreadQueue::Post(std::function<void()> work) {
     const std::lock_guard lock(QueueMutex());
     Queue().push_back(std::move(work));
+    if (WakeUp()) WakeUp()();
+}
+
+void MainThreadQueue::SetWakeUp(std::function<void()> wakeUp) {
+    const std::lock_guard lock(QueueMutex());
+    WakeUp() = std::move(wakeUp);
 }
 
 void MainThreadQueue::RunPending() {

@@ -31,6 +31,16 @@ bool Scheduler::IsPending(uint64_t owner, std::string_view name) const {
 
 size_t Scheduler::PendingCount() const { return calls_.LiveCount(); }
 
+std::optional<double> Scheduler::NextDueTime() {
+    // Kept earliest first, so the first live call is the one.
+    std::optional<double> due;
+    calls_.Walk([&](const DelayedCall& call) {
+        due = call.dueTime;
+        return false;
+    });
+    return due;
+}
+
 void Scheduler::Run(const FrameClock& clock) {
     assert(&clock == &clock_ && "a scheduler runs on the clock that dates its calls");
     const double now = clock.PreciseTime();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     // call that throws has run; the others stay as they are.
     void Run(const FrameClock& clock);
     size_t PendingCount() const;
+    // The clock time the earliest pending call is due at; none while nothing is pending.
+    // Asked between steps, while no call runs.
+    std::optional<double> NextDueTime();
 
 private:
     struct DelayedCall {

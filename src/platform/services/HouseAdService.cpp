@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/base/Log.h"
@@ -174,6 +175,15 @@ void HouseAdService::Update(float unscaledSeconds) {
     AdvanceLoads(interstitial_, unscaledSeconds);
     AdvanceLoads(rewarded_, unscaledSeconds);
     AdvanceShowing(unscaledSeconds);
+}
+
+double HouseAdService::SecondsUntilDue() const {
+    if (showing_) return 0.0;
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Format* format : {&interstitial_, &rewarded_}) {
+        for (const auto& [unit, secondsLeft] : format->loading) soonest = std::min(soonest, double{secondsLeft});
+    }
+    return std::max(0.0, soonest);
 }
 
 void HouseAdService::AdvanceLoads(Format& format, float seconds) {

@@ -45,6 +45,9 @@ public:
     void SetEndsByItself(bool on) { endsByItself_ = on; }
 
     void Update(float unscaledSeconds);
+    // Seconds until Update next changes anything: 0 while an ad shows (its countdown runs),
+    // the shortest load left, infinity when nothing loads.
+    double SecondsUntilDue() const;
     // True while a full-screen ad or the debugger covers the screen: the game gets no pointer.
     bool TakesPointer() const;
     // Whether a press at `canvasPoint` is the service's: anywhere while TakesPointer, and on

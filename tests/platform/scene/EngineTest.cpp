@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/scene/Engine.h"
@@ -62,6 +67,73 @@ TEST(Engine, OneFrameRunsItsPhasesInTheOrderItsHeaderGives) {
               (Phases{"service", "pointer", "queue", "posted by the service", "step", "delayed", "sequence", "tween"}));
     EXPECT_EQ(serviceFrame, 1u) << "the clock moves on before the services";
     EXPECT_FLOAT_EQ(serviceSeconds, 1.0f / 60) << "services go by the unscaled frame time";
+}
+
+Sequence WaitOneSecond() { co_await WaitSeconds{1.0f}; }
+
+// What a host asleep until the engine's next timed work is told: real seconds, so the scaled
+// clock's due times are divided by the time scale; a frozen clock never gets there.
+TEST(Engine, SecondsUntilDueIsTheRealTimeToTheEarliestTimedWork) {
+    struct Case {
+        const char* what;
+        float timeScale;
+        std::function<void(Engine&, Component&)> arrange;
+        double seconds;
+    };
+    const double never = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"nothing timed", 1.0f, [](Engine&, Component&) {}, never},
+        {"a delayed call", 1.0f, [](Engine&, Component& c) { c.Invoke("later", 2.0f, [] {}); }, 2.0},
+        {"the earliest of two", 1.0f,
+         [](Engine&, Component& c) {
+             c.Invoke("late", 3.0f, [] {});
+             c.Invoke("early", 0.5f, [] {});
+         },
+         0.5},
+        {"a call at half speed", 0.5f, [](Engine&, Component& c) { c.Invoke("later", 2.0f, [] {}); }, 4.0},
+        {"a call on a frozen clock", 0.0f, [](Engine&, Component& c) { c.Invoke("later", 2.0f, [] {}); }, never},
+        {"a cancelled call", 1.0f,
+         [](Engine&, Component& c) {
+             c.Invoke("later", 2.0f, [] {});
+             c.CancelInvoke("later");
+         },
+         never},
+        {"a call part way", 1.0f,
+         [](Engine& e, Component& c) {
+             c.Invoke("later", 2.0f, [] {});
+             e.Step(0.5f);
+         },
+         1.5},
+        {"a tween", 1.0f, [](Engine& e, Component&) { e.Tweens().Float(&e, 0.0f, 1.0f, 5.0f, [](float) {}); }, 0.0},
+        {"a sequence", 1.0f, [](Engine&, Component& c) { c.StartCoroutine("wait", WaitOneSecond()); }, 0.0},
+    };
+    for (const Case& c : cases) {
+        Engine& engine = Engine::Reset(1);
+        engine.Clock().SetTimeScale(c.timeScale);
+        Component& owner = engine.Root().CreateChild("Owner").AddComponent<Component>();
+        c.arrange(engine, owner);
+        const double seconds = engine.SecondsUntilDue();
+        if (std::isinf(c.seconds)) {
+            EXPECT_TRUE(std::isinf(seconds)) << c.what << ": " << seconds;
+        } else {
+            EXPECT_NEAR(seconds, c.seconds, 1e-5) << c.what;
+        }
+    }
+    Engine::Shutdown();
+}
+
+// Work posted from another thread must wake a host asleep until input.
+TEST(MainThreadQueueTest, EveryPostCallsTheWakeUpUntilItIsCleared) {
+    MainThreadQueue::RunPending();
+    std::atomic<int> wakes = 0;
+    MainThreadQueue::SetWakeUp([&] { ++wakes; });
+    MainThreadQueue::Post([] {});
+    std::thread([] { MainThreadQueue::Post([] {}); }).join();
+    EXPECT_EQ(wakes, 2);
+    MainThreadQueue::SetWakeUp(nullptr);
+    MainThreadQueue::Post([] {});
+    EXPECT_EQ(wakes, 2) << "cleared";
+    MainThreadQueue::RunPending();
 }
 
 }  // namespace

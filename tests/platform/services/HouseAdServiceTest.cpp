@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,22 @@ TEST_F(HouseAdServiceTest, LoadAnswersAfterTheFillDelayWithFillOrNoFill) {
     Frame(kDelay);
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"interstitial loadFailed i1 204"});
     EXPECT_FALSE(ads_.IsInterstitialReady("i1"));
+}
+
+// A window asleep wakes for the service's next change: the shortest load left, at once while an
+// ad shows (its countdown runs), never while nothing is under way.
+TEST_F(HouseAdServiceTest, SecondsUntilDueNamesTheNextChangeOfItsTimers) {
+    EXPECT_TRUE(std::isinf(ads_.SecondsUntilDue())) << "nothing loads";
+    ads_.LoadRewardedAd("r1");
+    Frame(kDelay * 0.4f);
+    ads_.LoadInterstitial("i1");
+    EXPECT_NEAR(ads_.SecondsUntilDue(), kDelay * 0.6f, 1e-5) << "the rewarded load ends first";
+    Frame(kDelay * 0.6f);
+    EXPECT_NEAR(ads_.SecondsUntilDue(), kDelay * 0.4f, 1e-5) << "then the interstitial's";
+    Frame(kDelay * 0.4f);
+    EXPECT_TRUE(std::isinf(ads_.SecondsUntilDue())) << "both loaded";
+    ads_.ShowRewardedAd("r1");
+    EXPECT_EQ(ads_.SecondsUntilDue(), 0.0) << "an ad shows";
 }
 
 TEST_F(HouseAdServiceTest, AShownAdEndsByItselfAsItsOutcomeSays) {
