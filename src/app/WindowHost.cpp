@@ -3,13 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "board/VellSceneManager.h"
 #include "core/StringTable.h"
 #include "platform/base/Log.h"
 #include "platform/render/NoDisplay.h"
 #include "platform/render/Renderer.h"
 #include "platform/save/StoreError.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/MainThreadQueue.h"
 #include "platform/services/SystemInfo.h"
 
 namespace {
@@ -20,6 +24,11 @@ constexpr double kSleepMargin = 0.002;
 constexpr double kLeastPrepareSeconds = 0.002;
 // A long stall (a dragged window, a debugger) must not become one giant game step.
 constexpr float kLongestStep = 0.1f;
+// Still frames after one that drew something new before the window sleeps: a slow motion that
+// shows only every few frames keeps it awake.
+constexpr int kStillFramesBeforeSleep = 30;
+// Timed work this close keeps the frames coming, so it runs at its time and not a sleep late.
+constexpr double kDueSoonSeconds = 2.0 * kFrameSeconds;
 constexpr const char* kHeadlessHint =
     "WindowHost: without a display the game plays headless: rexrifles autoplay, or rexrifles --headless";
 
@@ -60,10 +69,21 @@ double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// Work posted from any thread wakes a window asleep until input.
+void WakeTheWindow() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
 }  // namespace
 
 WindowHost::WindowHost(const LaunchOptions& options)
-    : session_(options), drawer_(PortraitWindow(), session_.SpriteFolder()), lastStep_(Now()) {}
+    : session_(options), drawer_(PortraitWindow(), session_.SpriteFolder()), lastStep_(Now()) {
+    platform::MainThreadQueue::SetWakeUp(WakeTheWindow);
+}
+
+WindowHost::~WindowHost() { platform::MainThreadQueue::SetWakeUp(nullptr); }
 
 int WindowHost::Run() {
     while (Frame()) FinishFrame();
@@ -73,22 +93,53 @@ int WindowHost::Run() {
 }
 
 bool WindowHost::Frame() {
+    if (stillFrames_ >= kStillFramesBeforeSleep) lastStep_ = SleepAndCatchUp(lastStep_);
     if (!HandleEvents()) return false;
     frameStart_ = Now();
     session_.Step(std::min(static_cast<float>(frameStart_ - lastStep_), kLongestStep));
     lastStep_ = frameStart_;
-    drawer_.Present(&session_.Ads());
+    const bool drew = drawer_.Present(&session_.Ads());
+    stillFrames_ = Still(drew) ? stillFrames_ + 1 : 0;
     return true;
 }
 
 // An unchanged frame was not presented, so nothing else waits for the display, and a driver
 // without vsync would spin. Pictures made ahead take at least a little of each frame while
-// they wait, as vsync may leave no time over.
+// they wait, as vsync may leave no time over. A window about to sleep waits in the next frame.
 void WindowHost::FinishFrame() {
+    if (stillFrames_ >= kStillFramesBeforeSleep) return;
     drawer_.PrepareHidden(&session_.Ads(),
                           std::max(frameStart_ + kFrameSeconds - Now() - kSleepMargin, kLeastPrepareSeconds));
     const double left = frameStart_ + kFrameSeconds - Now();
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+// A battle, a held pointer (a drag) and an ad on screen always step; anything else moves only
+// through timed work or by drawing something new.
+bool WindowHost::Still(bool drewFrame) {
+    if (drewFrame || VellSceneManager::Instance().isCombat) return false;
+    if (platform::Engine::Current().Pointer().IsDown()) return false;
+    return SecondsUntilTimedWork() > kDueSoonSeconds;
+}
+
+double WindowHost::SecondsUntilTimedWork() {
+    return std::min(platform::Engine::Current().SecondsUntilDue(), session_.Ads().SecondsUntilDue());
+}
+
+// The game's clock catches up in one step: the frames slept through would each have stepped
+// components that change nothing and reached no timed work, so one long step does what they
+// would have done, and the frame that handles the waking press is an ordinary frame long.
+double WindowHost::SleepAndCatchUp(double last) {
+    const double due = SecondsUntilTimedWork();
+    if (std::isinf(due)) {
+        SDL_WaitEvent(nullptr);
+    } else {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max(0.0, due - kFrameSeconds) * 1000.0));
+    }
+    const double behind = Now() - last - kFrameSeconds;
+    if (behind <= 0.0) return last;
+    session_.Step(static_cast<float>(behind));
+    return last + behind;
 }
 
 bool WindowHost::HandleEvents() {

@@ -7,12 +7,14 @@
 #include "app/WindowPointer.h"
 
 // Runs the game in an SDL window at the display's pace, 60 frames a second at most, drawing
-// only frames that differ from the one on screen.
+// only frames that differ from the one on screen. While nothing moves it sleeps until input,
+// posted work or the next timed work.
 class WindowHost {
 public:
     // Starts the game and opens its window; throws what GameSession throws, and
     // platform::NoDisplay when no window can be made.
     explicit WindowHost(const LaunchOptions& options);
+    ~WindowHost();
 
     // Plays until the window is closed or Escape is pressed; returns the exit code.
     int Run();
@@ -25,6 +27,13 @@ public:
     FrameDrawer& Drawer() { return drawer_; }
 
 private:
+    // Whether the frame just played leaves nothing to step until input or timed work.
+    bool Still(bool drewFrame);
+    // Real seconds until the engine's or the ad service's timed work is due.
+    double SecondsUntilTimedWork();
+    // Sleeps until input, posted work or a frame before the next timed work, then brings the
+    // game's clock from `last` (the last step) to a frame before now; returns the new last.
+    double SleepAndCatchUp(double last);
     // Hands the frame's events to the game; false once the player asked to quit.
     bool HandleEvents();
     void ForwardPointer(const SDL_Event& event);
@@ -34,6 +43,8 @@ private:
     WindowPointer pointer_;
     double frameStart_ = 0.0;
     double lastStep_ = 0.0;
+    // Frames in a row that drew nothing new and left nothing timed due soon.
+    int stillFrames_ = 0;
 };
 
 // The window run of the command line.
