@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "platform/base/Log.h"
@@ -75,6 +77,54 @@ SDL_Renderer* WindowRenderer(SDL_Window* window) {
     return nullptr;
 }
 
+// A convex polygon cut to the inside of the line where axis `axis` equals `bound` (`keepBelow`:
+// the side below it); writes at most count + 1 points to `out`.
+size_t CutAt(std::span<const glm::vec2> in, int axis, float bound, bool keepBelow, std::span<glm::vec2> out) {
+    const auto inside = [&](glm::vec2 p) { return keepBelow ? p[axis] <= bound : p[axis] >= bound; };
+    size_t written = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const glm::vec2 here = in[i];
+        const glm::vec2 there = in[(i + 1) % in.size()];
+        if (inside(here)) out[written++] = here;
+        if (inside(here) != inside(there)) {
+            const float t = (bound - here[axis]) / (there[axis] - here[axis]);
+            glm::vec2 crossing = here + (there - here) * t;
+            crossing[axis] = bound;
+            out[written++] = crossing;
+        }
+    }
+    return written;
+}
+
+float Area(std::span<const glm::vec2> polygon) {
+    float twice = 0.0f;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const glm::vec2 a = polygon[i];
+        const glm::vec2 b = polygon[(i + 1) % polygon.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5f;
+}
+
+// A convex polygon as large as its bounds is that upright rectangle (to within a pixel's area).
+bool IsUprightRectangle(std::span<const glm::vec2> polygon, FRect& bounds) {
+    glm::vec2 low = polygon[0];
+    glm::vec2 high = polygon[0];
+    for (const glm::vec2 p : polygon) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    bounds = {low.x, low.y, high.x - low.x, high.y - low.y};
+    return std::abs(bounds.w * bounds.h - Area(polygon)) < 1.0f;
+}
+
+// Whole pixels, as SDL's software triangles cover them: it drops the corners' fractions first.
+FRect ToWholePixels(FRect rect) {
+    const float left = std::floor(rect.x);
+    const float top = std::floor(rect.y);
+    return {left, top, std::floor(rect.x + rect.w) - left, std::floor(rect.y + rect.h) - top};
+}
+
 }  // namespace
 
 FillShape FillShape::Of(FillMethod method, float amount) {
@@ -130,6 +180,7 @@ Renderer::Renderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* targ
 }
 
 Renderer::~Renderer() {
+    if (layer_ != nullptr) SDL_DestroyTexture(layer_);
     SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
@@ -168,6 +219,7 @@ uint64_t Renderer::EndSignature() {
 
 void Renderer::BeginFrame(Color clear) {
     if (Signed(clear)) return;
+    clear_ = clear;
     ClearClip();
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -243,8 +295,91 @@ void Renderer::ClearClip() {
 
 void Renderer::FillRect(FRect rect, Color color) {
     if (Signed(rect, color)) return;
+    UseBlendFor(color);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::FillPolygon(std::span<const glm::vec2> points, Color color) {
+    assert(points.size() <= kMaxPolygon);
+    if (color.a == 0 || points.size() < 3) return;
+    if (signing_) {
+        SignBytes(points.data(), points.size_bytes());
+        Signed(color);
+        return;
+    }
+    // Each cut adds at most one point.
+    std::array<glm::vec2, kMaxPolygon + 4> cut{};
+    std::array<glm::vec2, kMaxPolygon + 4> spare{};
+    std::copy(points.begin(), points.end(), cut.begin());
+    size_t count = points.size();
+    const std::array<std::pair<int, float>, 2> far{{{0, kCanvasWidth}, {1, kCanvasHeight}}};
+    for (const auto& [axis, bound] : far) {
+        count = CutAt(std::span(cut.data(), count), axis, 0.0f, false, spare);
+        count = CutAt(std::span(spare.data(), count), axis, bound, true, cut);
+    }
+    if (count < 3) return;
+    const std::span<const glm::vec2> shown(cut.data(), count);
+    UseBlendFor(color);
+    FRect bounds;
+    if (IsUprightRectangle(shown, bounds)) {
+        const FRect whole = ToWholePixels(bounds);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &whole);
+        return;
+    }
+    std::array<SDL_Vertex, kMaxPolygon + 4> vertices{};
+    for (size_t i = 0; i < count; ++i) vertices[i] = {{shown[i].x, shown[i].y}, ToSdl(color), {0.0f, 0.0f}};
+    std::array<int, 3 * (kMaxPolygon + 4)> indices{};
+    const size_t indexCount = WriteTriangleFan(0, static_cast<int>(count), indices);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(count), indices.data(),
+                       static_cast<int>(indexCount));
+}
+
+void Renderer::UseBlendFor(Color color) {
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+Renderer::LayerState Renderer::BeginLayer(uint64_t signature) {
+    signature_ = signature;
+    SignBytes(&clear_, sizeof clear_);
+    const uint64_t wanted = signature_;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const int width = static_cast<int>(std::ceil(static_cast<float>(kCanvasWidth) * scaleX));
+    const int height = static_cast<int>(std::ceil(static_cast<float>(kCanvasHeight) * scaleY));
+    int layerW = 0;
+    int layerH = 0;
+    if (layer_ != nullptr) SDL_QueryTexture(layer_, nullptr, nullptr, &layerW, &layerH);
+    const bool sameSize = layerW == width && layerH == height;
+    if (sameSize && wanted == layerSignature_) return LayerState::Kept;
+    if (layersUnavailable_) return LayerState::Direct;
+    if (!sameSize) {
+        if (layer_ != nullptr) SDL_DestroyTexture(layer_);
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (layer_ != nullptr) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    }
+    if (layer_ == nullptr || SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        Log::Warning("Renderer: cannot keep a layer as a picture, drawing it each frame: {}", SDL_GetError());
+        if (layer_ != nullptr) SDL_DestroyTexture(layer_);
+        layer_ = nullptr;
+        layersUnavailable_ = true;
+        return LayerState::Direct;
+    }
+    // A target starts at scale 1; the layer is drawn in canvas pixels like the frame.
+    SDL_RenderSetScale(renderer_, scaleX, scaleY);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+    layerSignature_ = wanted;
+    return LayerState::Redraw;
+}
+
+void Renderer::EndLayer() { SDL_SetRenderTarget(renderer_, nullptr); }
+
+void Renderer::CopyLayer() {
+    const SDL_FRect canvas{0.0f, 0.0f, kCanvasWidth, kCanvasHeight};
+    SDL_RenderCopyF(renderer_, layer_, nullptr, &canvas);
 }
 
 void Renderer::DrawText(TextRenderer& texts, std::string_view utf8, FRect box, const TextStyle& style) {

@@ -62,6 +62,10 @@ public:
     void DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMethod method, float fillAmount,
                     float rotationDegrees = 0.0f, glm::vec2 pivot = {0.5f, 0.5f});
     void FillRect(FRect rect, Color color);
+    // A plain convex polygon in canvas pixels (a fan from its first point, at most kMaxPolygon
+    // points), cut to the canvas; what is then an upright rectangle is filled as one.
+    static constexpr size_t kMaxPolygon = 8;
+    void FillPolygon(std::span<const glm::vec2> points, Color color);
     // Textured triangles in canvas pixels, coloured by their vertices alone.
     void DrawMesh(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices);
     // Keeps drawing inside `rect` (whole canvas pixels covering it) until ClearClip.
@@ -79,6 +83,25 @@ public:
     // the output alone: two frames with equal signatures look the same.
     void BeginSignature();
     uint64_t EndSignature();
+    bool Signing() const { return signing_; }
+    // Draws what `draw` draws through this renderer into an offscreen picture of the whole
+    // canvas over the frame's clear colour, redrawn only when its calls sign differently from
+    // the last time, then copies that picture opaque over the canvas: for a layer that rarely
+    // changes, drawn first. While signing it only signs what `draw` draws.
+    template <typename Draw>
+    void DrawCachedLayer(Draw draw) {
+        if (signing_) {
+            draw();
+            return;
+        }
+        BeginSignature();
+        draw();
+        const LayerState state = BeginLayer(EndSignature());
+        if (state != LayerState::Kept) draw();
+        if (state == LayerState::Direct) return;
+        if (state == LayerState::Redraw) EndLayer();
+        CopyLayer();
+    }
     // Whether EndFrame waits for the display's refresh.
     bool HasVsync() const { return vsync_; }
 
@@ -95,6 +118,15 @@ private:
     template <typename... Parts>
     bool Signed(const Parts&... parts);
     void SignBytes(const void* data, size_t size);
+    // Kept: the layer's picture still shows what `signature` signs. Redraw: draws now go into
+    // it (remade at the output's size if that changed, and cleared). Direct: no picture can be
+    // made, so the layer is drawn straight onto the canvas.
+    enum class LayerState { Kept, Redraw, Direct };
+    LayerState BeginLayer(uint64_t signature);
+    void EndLayer();
+    void CopyLayer();
+    // Opaque colours overwrite: the same pixels as blending, without reading the ones under.
+    void UseBlendFor(Color color);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -102,6 +134,10 @@ private:
     bool vsync_ = false;
     bool signing_ = false;
     uint64_t signature_ = 0;
+    Color clear_;
+    SDL_Texture* layer_ = nullptr;
+    uint64_t layerSignature_ = 0;
+    bool layersUnavailable_ = false;
 };
 
 }  // namespace platform

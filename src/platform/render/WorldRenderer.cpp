@@ -96,7 +96,14 @@ void WorldRenderer::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer&
     eye_ = camera.Object().Position();
     forward_ = camera.Object().Forward();
     Collect();
-    for (const Item& item : items_) DrawItem(item);
+    const auto upright = std::find_if(items_.begin(), items_.end(), [](const Item& item) { return !item.ground; });
+    // The ground (the board) stays still through a battle: kept as one picture.
+    if (upright != items_.begin()) {
+        renderer.DrawCachedLayer([&] {
+            for (auto item = items_.begin(); item != upright; ++item) DrawItem(*item);
+        });
+    }
+    for (auto item = upright; item != items_.end(); ++item) DrawItem(*item);
 }
 
 void WorldRenderer::Collect() {
@@ -171,9 +178,15 @@ void WorldRenderer::DrawImage(const Image& image, const RectTransform& rect, flo
     const FRect local = image.CoveredRect(LocalRect(rect), pivotDown, *sprites_);
     if (!(local.w > 0.0f && local.h > 0.0f)) return;
     const Patch whole = PlanePatch(image.Object().LocalToWorld(), local, kRight, kDownInCanvas);
+    const Color color = image.DrawColor(alpha);
+    const bool straight = amount >= 1.0f || image.fillMethod != FillMethod::Radial360;
+    if (image.sprite.empty() && straight) {
+        const FillShape shape = FillShape::Of(image.fillMethod, amount);
+        DrawPlainPatch(amount >= 1.0f ? whole : Part(whole, shape.points[0], shape.points[2]), color);
+        return;
+    }
     SDL_Texture* texture = TextureFor(image.sprite, whole);
     if (texture == nullptr) return;
-    const Color color = image.DrawColor(alpha);
     if (amount >= 1.0f) {
         DrawPatch(texture, whole, color);
         return;
@@ -291,6 +304,17 @@ void WorldRenderer::DrawPatch(SDL_Texture* texture, const Patch& patch, Color co
     }
     renderer_->DrawMesh(texture, std::span(mesh.vertices.data(), mesh.vertexCount),
                         std::span(mesh.indices.data(), mesh.indexCount));
+}
+
+// A plain colour shows no texture to swim: one polygon, cut at the near plane, whatever its depth.
+void WorldRenderer::DrawPlainPatch(const Patch& patch, Color color) {
+    if (color.a == 0) return;
+    Mesh mesh;
+    AddCell(mesh, patch, {0.0f, 0.0f}, {1.0f, 1.0f}, ToSdl(color));
+    std::array<glm::vec2, kMaxCellPoints> points;
+    for (size_t i = 0; i < mesh.vertexCount; ++i)
+        points[i] = {mesh.vertices[i].position.x, mesh.vertices[i].position.y};
+    renderer_->FillPolygon(std::span(points.data(), mesh.vertexCount), color);
 }
 
 // Cells are cut at the near plane, so a patch reaching behind the camera keeps its part in front.

@@ -80,6 +80,7 @@ private:
     void DrawBillboard(const SpriteRenderer& sprite, std::string_view picture);
     void DrawFlatSprite(const SpriteRenderer& sprite);
     void DrawPatch(SDL_Texture* texture, const Patch& patch, Color color);
+    void DrawPlainPatch(const Patch& patch, Color color);
     // The cell of `patch` between two fractions of it, cut at the near plane, as a fan.
     void AddCell(Mesh& mesh, const Patch& patch, glm::vec2 from, glm::vec2 to, SDL_Color tint) const;
     void DrawFan(SDL_Texture* texture, const Patch& patch, const FillShape& shape, Color color);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/render/DrawnFrame.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/render/Renderer.h"
 
@@ -104,6 +105,89 @@ TEST_F(RendererTest, LetterboxMapsWindowPointsAndScreenshotsTheCanvas) {
     const platform::Log::Silence silence;
     EXPECT_FALSE(renderer->SavePng("/nonexistent-folder/shot.png"));
     EXPECT_TRUE(platform::Log::Contains("/nonexistent-folder/shot.png"));
+}
+
+struct PolygonCase {
+    const char* name;
+    std::vector<glm::vec2> points;
+    std::vector<Probe> probes;
+};
+
+TEST_F(RendererTest, PlainPolygonCoversItsShapeCutToTheCanvas) {
+    const std::vector<PolygonCase> cases = {
+        {"triangle keeps to its edges",
+         {{100, 100}, {500, 100}, {100, 500}},
+         {{150, 150, true}, {280, 280, true}, {320, 320, false}, {90, 150, false}}},
+        {"rectangle reaching past the canvas fills up to its edges",
+         {{-50, 200}, {800, 200}, {800, 300}, {-50, 300}},
+         {{0, 200, true}, {719, 299, true}, {360, 199, false}, {360, 300, false}}},
+        {"trapezoid wider than the canvas keeps its slanted sides",
+         {{-100, 600}, {820, 600}, {600, 1000}, {120, 1000}},
+         {{5, 610, true}, {715, 610, true}, {108, 990, false}, {122, 990, true}, {360, 800, true}}},
+        {"wholly off the canvas draws nothing", {{-300, 10}, {-10, 10}, {-10, 90}}, {{0, 50, false}}},
+    };
+    for (const PolygonCase& c : cases) {
+        renderer_->BeginFrame(kBackground);
+        renderer_->FillPolygon(c.points, kRed);
+        const DrawnFrame frame(*renderer_);
+        for (const Probe& p : c.probes) {
+            const Color seen = frame.At({p.x, p.y});
+            EXPECT_EQ(seen, p.filled ? kRed : kBackground)
+                << c.name << " at (" << p.x << "," << p.y << ") saw " << Show(seen);
+        }
+    }
+}
+
+TEST_F(RendererTest, PlainPolygonBlendsWhenSeeThrough) {
+    renderer_->BeginFrame(kBlue);
+    renderer_->FillPolygon(std::vector<glm::vec2>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {255, 0, 0, 128});
+    const Color seen = DrawnFrame(*renderer_).At({50, 50});
+    EXPECT_NEAR(seen.r, 128, 2) << Show(seen);
+    EXPECT_NEAR(seen.b, 127, 2) << Show(seen);
+}
+
+// The layer's calls are counted: signing them is one call, drawing them into the picture another.
+TEST_F(RendererTest, CachedLayerIsRedrawnOnlyWhenItsCallsChangeAndCoversWhatCameBefore) {
+    for (const float outputWidth : {720.0f, 360.0f}) {
+        auto renderer = Renderer::CreateHeadless(static_cast<int>(outputWidth), 1280);
+        ASSERT_NE(renderer, nullptr);
+        int calls = 0;
+        Color layerColor = kRed;
+        const auto frame = [&] {
+            renderer->BeginFrame(kBlue);
+            renderer->FillRect({0, 0, 720, 1280}, kYellow);
+            renderer->DrawCachedLayer([&] {
+                ++calls;
+                renderer->FillRect({100, 100, 200, 200}, layerColor);
+            });
+            renderer->FillRect({400, 400, 100, 100}, kGreen);
+        };
+        const float scale = outputWidth / 720.0f;
+        const std::vector<std::pair<Color, int>> steps = {{kRed, 2}, {kRed, 1}, {kGreen, 2}, {kGreen, 1}};
+        for (const auto& [color, expectedCalls] : steps) {
+            layerColor = color;
+            calls = 0;
+            frame();
+            EXPECT_EQ(calls, expectedCalls) << "output " << outputWidth << ", layer " << Show(color);
+            const auto file = PictureFile("layer");
+            ASSERT_TRUE(renderer->SavePng(file));
+            const Picture drawn(file);
+            std::filesystem::remove(file);
+            ASSERT_TRUE(drawn.Loaded());
+            const auto at = [&](int x, int y) {
+                return drawn.At(static_cast<int>(static_cast<float>(x) * scale),
+                                static_cast<int>(static_cast<float>(y) * scale));
+            };
+            EXPECT_EQ(at(200, 200), color) << "output " << outputWidth;
+            EXPECT_EQ(at(50, 50), kBlue) << "the layer hides what came before it; output " << outputWidth;
+            EXPECT_EQ(at(450, 450), kGreen) << "what comes after shows; output " << outputWidth;
+        }
+        renderer->BeginSignature();
+        calls = 0;
+        frame();
+        renderer->EndSignature();
+        EXPECT_EQ(calls, 1) << "signing signs the layer's calls once";
+    }
 }
 
 }  // namespace
