@@ -2,117 +2,62 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include <map>
-#include <utility>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "app/FrameDrawer.h"
 #include "app/GameSession.h"
 #include "platform/render/Renderer.h"
 #include "support/BattleSetup.h"
+#include "support/Percentile.h"
 
 namespace {
 
 // Frames played after the start, so that units have met, fire and earn labels.
 constexpr int kFramesIntoBattle = 240;
+// Fifteen seconds of battle frames are timed (and written for the bare program to draw).
+constexpr int kFramesTimed = 900;
 
-// One drawing call of a battle frame, as the game made it.
-struct DrawCall {
-    enum Kind { Copy, CopyRotated, Geometry, Fill } kind = Copy;
-    int textureW = 0;
-    int textureH = 0;
-    SDL_Color mod{255, 255, 255, 255};
-    SDL_FRect dst{};
-    double angle = 0.0;
-    SDL_FPoint centre{};
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-};
-
+// Set while a frame is drawn again to be written down; the calls then go to `frameFile`.
 bool recording = false;
-std::vector<DrawCall> recorded;
+FILE* frameFile = nullptr;
 
 template <typename Function>
 Function Next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-DrawCall CallOn(DrawCall::Kind kind, SDL_Texture* texture, const SDL_FRect* dst) {
-    DrawCall call;
-    call.kind = kind;
+// The kept picture of the board: the bare program makes its own full-screen copy instead.
+bool IsKeptLayer(SDL_Texture* texture) {
+    int access = 0;
+    return texture != nullptr && SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) == 0 &&
+           access == SDL_TEXTUREACCESS_TARGET;
+}
+
+// The picture's size, tint and scale mode, or "0 0 255 255 255 255 0" for an untextured call.
+void WriteTexture(SDL_Texture* texture) {
+    int w = 0;
+    int h = 0;
+    SDL_Color mod{255, 255, 255, 255};
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     if (texture != nullptr) {
-        SDL_QueryTexture(texture, nullptr, nullptr, &call.textureW, &call.textureH);
-        SDL_GetTextureColorMod(texture, &call.mod.r, &call.mod.g, &call.mod.b);
-        SDL_GetTextureAlphaMod(texture, &call.mod.a);
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        SDL_GetTextureColorMod(texture, &mod.r, &mod.g, &mod.b);
+        SDL_GetTextureAlphaMod(texture, &mod.a);
+        SDL_GetTextureScaleMode(texture, &scaleMode);
     }
-    if (dst != nullptr) call.dst = *dst;
-    return call;
+    std::fprintf(frameFile, " %d %d %d %d %d %d %d", w, h, mod.r, mod.g, mod.b, mod.a, static_cast<int>(scaleMode));
 }
 
-// The bare program's pictures: one per size the game drew, half of each pixel see-through
-// like a sprite's outline.
-SDL_Texture* PictureOfSize(SDL_Renderer* renderer, int w, int h) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i % 2 == 0) ? 0xFF60A040u : 0x00000000u;
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return texture;
+void WriteRect(const SDL_FRect* r) {
+    const SDL_FRect rect = r != nullptr ? *r : SDL_FRect{0, 0, 0, 0};
+    std::fprintf(frameFile, " %g %g %g %g", rect.x, rect.y, rect.w, rect.h);
 }
 
-struct BareFrame {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
-        0, platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    std::map<std::pair<int, int>, SDL_Texture*> pictures;
-    std::vector<SDL_Texture*> textures;
-
-    explicit BareFrame(const std::vector<DrawCall>& calls) {
-        SDL_RenderSetLogicalSize(renderer, platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        for (const DrawCall& call : calls) {
-            SDL_Texture*& picture = pictures[{call.textureW, call.textureH}];
-            if (picture == nullptr && call.textureW > 0)
-                picture = PictureOfSize(renderer, call.textureW, call.textureH);
-            textures.push_back(picture);
-        }
-    }
-    ~BareFrame() {
-        for (auto& [size, texture] : pictures) SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(target);
-    }
-
-    void Draw(const std::vector<DrawCall>& calls) {
-        SDL_SetRenderDrawColor(renderer, 34, 48, 38, 255);
-        SDL_RenderClear(renderer);
-        for (size_t i = 0; i < calls.size(); ++i) {
-            const DrawCall& call = calls[i];
-            SDL_Texture* texture = textures[i];
-            if (texture != nullptr) {
-                SDL_SetTextureColorMod(texture, call.mod.r, call.mod.g, call.mod.b);
-                SDL_SetTextureAlphaMod(texture, call.mod.a);
-            }
-            switch (call.kind) {
-                case DrawCall::Copy: SDL_RenderCopyF(renderer, texture, nullptr, &call.dst); break;
-                case DrawCall::CopyRotated:
-                    SDL_RenderCopyExF(renderer, texture, nullptr, &call.dst, call.angle, &call.centre, SDL_FLIP_NONE);
-                    break;
-                case DrawCall::Geometry:
-                    SDL_RenderGeometry(renderer, texture, call.vertices.data(), static_cast<int>(call.vertices.size()),
-                                       call.indices.data(), static_cast<int>(call.indices.size()));
-                    break;
-                case DrawCall::Fill:
-                    SDL_SetRenderDrawColor(renderer, call.mod.r, call.mod.g, call.mod.b, call.mod.a);
-                    SDL_RenderFillRectF(renderer, &call.dst);
-                    break;
-            }
-        }
-        SDL_RenderFlush(renderer);
-    }
-};
-
-// The game session and its drawer, well into a battle, with one frame's calls recorded.
+// The game session and its drawer, well into a battle.
 struct BattleFrame {
     BattleSetup battle;
     FrameDrawer drawer{
@@ -120,47 +65,55 @@ struct BattleFrame {
 
     BattleFrame() {
         for (int i = 0; i < kFramesIntoBattle; ++i) battle.Step();
-        drawer.Draw(&battle.Session().Ads());
-        recorded.clear();
-        recording = true;
-        drawer.Draw(&battle.Session().Ads());
-        recording = false;
     }
 };
 
-BattleFrame& Battle() {
-    static BattleFrame frame;
-    return frame;
-}
-
-void BM_BattleFrameDrawn(benchmark::State& state) {
-    BattleFrame& frame = Battle();
+// Step, draw and show of each battle frame, timed one by one. Each frame is then drawn once more,
+// untimed, with its calls written to the file REX_BENCH_FRAMES names (when set), so that the bare
+// program draws the same pictures.
+void BM_BattleFrame(benchmark::State& state) {
+    BattleFrame frame;
+    const char* framesPath = std::getenv("REX_BENCH_FRAMES");
+    FILE* frames = framesPath != nullptr ? std::fopen(framesPath, "w") : nullptr;
+    if (framesPath != nullptr && frames == nullptr) throw std::runtime_error("bench_draw: cannot write the frames");
+    std::vector<double> millis;
+    millis.reserve(kFramesTimed);
     for (auto _ : state) {
         state.PauseTiming();
         if (!frame.battle.Fighting()) frame.battle.NextBattle();
-        frame.battle.Step();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        frame.battle.Step();
+        frame.drawer.Present(&frame.battle.Session().Ads());
+        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (frames == nullptr) continue;
+        state.PauseTiming();
+        frameFile = frames;
+        std::fprintf(frameFile, "frame\n");
+        recording = true;
         frame.drawer.Draw(&frame.battle.Session().Ads());
-        frame.drawer.Output().EndFrame();
+        recording = false;
+        state.ResumeTiming();
     }
-    state.counters["draw_calls"] = static_cast<double>(recorded.size());
-}
-
-void BM_BareSdlQuads(benchmark::State& state) {
-    const std::vector<DrawCall> calls = (Battle(), recorded);
-    BareFrame bare(calls);
-    for (auto _ : state) bare.Draw(calls);
-    state.counters["draw_calls"] = static_cast<double>(calls.size());
+    if (frames != nullptr) std::fclose(frames);
+    state.counters["p50_ms"] = Percentile(millis, 0.50);
+    state.counters["p99_ms"] = Percentile(millis, 0.99);
+    state.counters["max_ms"] = Percentile(millis, 1.0);
 }
 
 }  // namespace
 
-// The game's drawing calls pass through here on their way to SDL, so one frame's calls can
-// be replayed by the bare program.
+// The game's drawing calls pass through here on their way to SDL, so that a frame's calls can be
+// written down for the bare program.
 extern "C" {
 int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst) {
     static auto next = Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*)>("SDL_RenderCopyF");
-    if (recording) recorded.push_back(CallOn(DrawCall::Copy, texture, dst));
+    if (recording && !IsKeptLayer(texture)) {
+        std::fprintf(frameFile, "copy");
+        WriteTexture(texture);
+        WriteRect(dst);
+        std::fprintf(frameFile, "\n");
+    }
     return next(renderer, texture, src, dst);
 }
 
@@ -169,10 +122,11 @@ int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
     static auto next = Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double,
                                     const SDL_FPoint*, SDL_RendererFlip)>("SDL_RenderCopyExF");
     if (recording) {
-        DrawCall call = CallOn(DrawCall::CopyRotated, texture, dst);
-        call.angle = angle;
-        if (centre != nullptr) call.centre = *centre;
-        recorded.push_back(std::move(call));
+        std::fprintf(frameFile, "turned");
+        WriteTexture(texture);
+        WriteRect(dst);
+        const SDL_FPoint at = centre != nullptr ? *centre : SDL_FPoint{dst->w / 2, dst->h / 2};
+        std::fprintf(frameFile, " %g %g %g\n", angle, at.x, at.y);
     }
     return next(renderer, texture, src, dst, angle, centre, flip);
 }
@@ -182,10 +136,18 @@ int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_V
     static auto next =
         Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int)>("SDL_RenderGeometry");
     if (recording) {
-        DrawCall call = CallOn(DrawCall::Geometry, texture, nullptr);
-        call.vertices.assign(vertices, vertices + vertexCount);
-        if (indices != nullptr) call.indices.assign(indices, indices + indexCount);
-        recorded.push_back(std::move(call));
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(renderer, &blend);
+        std::fprintf(frameFile, "mesh");
+        WriteTexture(texture);
+        std::fprintf(frameFile, " %d %d %d", blend == SDL_BLENDMODE_NONE ? 0 : 1, vertexCount, indexCount);
+        for (int i = 0; i < vertexCount; ++i) {
+            const SDL_Vertex& v = vertices[i];
+            std::fprintf(frameFile, " %g %g %d %d %d %d %g %g", v.position.x, v.position.y, v.color.r, v.color.g,
+                         v.color.b, v.color.a, v.tex_coord.x, v.tex_coord.y);
+        }
+        for (int i = 0; i < indexCount; ++i) std::fprintf(frameFile, " %d", indices[i]);
+        std::fprintf(frameFile, "\n");
     }
     return next(renderer, texture, vertices, vertexCount, indices, indexCount);
 }
@@ -193,15 +155,16 @@ int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_V
 int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
     static auto next = Next<int (*)(SDL_Renderer*, const SDL_FRect*)>("SDL_RenderFillRectF");
     if (recording) {
-        DrawCall call = CallOn(DrawCall::Fill, nullptr, rect);
-        SDL_GetRenderDrawColor(renderer, &call.mod.r, &call.mod.g, &call.mod.b, &call.mod.a);
-        recorded.push_back(std::move(call));
+        SDL_Color c;
+        SDL_GetRenderDrawColor(renderer, &c.r, &c.g, &c.b, &c.a);
+        std::fprintf(frameFile, "fill %d %d %d %d", c.r, c.g, c.b, c.a);
+        WriteRect(rect);
+        std::fprintf(frameFile, "\n");
     }
     return next(renderer, rect);
 }
 }
 
-BENCHMARK(BM_BareSdlQuads)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BattleFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Iterations(kFramesTimed);
 
 BENCHMARK_MAIN();
