@@ -57,7 +57,8 @@ void WriteRect(const SDL_FRect* r) {
     std::fprintf(frameFile, " %g %g %g %g", rect.x, rect.y, rect.w, rect.h);
 }
 
-// The game session and its drawer, well into a battle.
+// The game session and its drawer, well into a battle, its last frame shown: in the game every
+// battle frame follows a drawn one.
 struct BattleFrame {
     BattleSetup battle;
     FrameDrawer drawer{
@@ -65,6 +66,7 @@ struct BattleFrame {
 
     BattleFrame() {
         for (int i = 0; i < kFramesIntoBattle; ++i) battle.Step();
+        drawer.Present(&battle.Session().Ads());
     }
 };
 
