@@ -14,11 +14,9 @@
 #include <thread>
 
 #include "app/CommandLine.h"
-#include "app/GameProbe.h"
-#include "app/HeadlessHost.h"
 #include "app/LaunchOptions.h"
 #include "app/WindowHost.h"
-#include "core/GamTools.h"
+#include "support/WindowClick.h"
 
 namespace {
 
@@ -35,37 +33,11 @@ int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Where the buy button is, from a headless run of the same save; the save is left as it was.
-glm::vec2 BuyButton(LaunchOptions options) {
-    options.mode = LaunchMode::Headless;
-    HeadlessHost host(options);
-    const int openingAd = host.Session().Store().GetInt(GamTools::IsOnceOpenGameKey, 1);
-    for (int frame = 0; frame < 600 && !GameProbe::IsOpen("GamUI"); ++frame) host.Advance(1);
-    host.Advance(30);
-    std::string why;
-    const auto centre = GameProbe::WidgetCentre(kBuyButton, why);
-    host.Session().Store().SetInt(GamTools::IsOnceOpenGameKey, openingAd);
-    if (!centre) throw std::runtime_error("WindowPress: no buy button: " + why);
-    return *centre;
-}
-
-SDL_Event Button(Uint32 type, glm::vec2 at) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = static_cast<Sint32>(at.x);
-    event.button.y = static_cast<Sint32>(at.y);
-    return event;
-}
-
 void PressNowAndThen(glm::vec2 at) {
     std::this_thread::sleep_for(kUntilAsleep);
     for (int press = 0; press < kPresses; ++press) {
-        SDL_Event click[] = {Button(SDL_MOUSEBUTTONDOWN, at), Button(SDL_MOUSEBUTTONUP, at)};
         pushedAt = NowNs();
-        SDL_PeepEvents(click, 2, SDL_ADDEVENT, 0, 0);
+        WindowClick::Push(at);
         std::this_thread::sleep_for(kBetweenPresses);
     }
     SDL_Event quit{};
@@ -89,7 +61,7 @@ int main(int argc, char** argv) {
     LaunchOptions options;
     if (const int parsed = ParseCommandLine(argc, argv, options); parsed >= 0) return parsed;
     try {
-        const glm::vec2 button = BuyButton(options);
+        const glm::vec2 button = WindowClick::WidgetCentre(options, kBuyButton);
         WindowHost host(options);
         std::thread presser(PressNowAndThen, button);
         const int code = host.Run();
