@@ -22,11 +22,7 @@ void EarnUI::Init(const StringTable& strings) {
     const platform::SceneObject* first = Object().Child(0);
     EARNText = first != nullptr ? first->GetComponent<platform::Text>() : nullptr;
     if (EARNText == nullptr) throw platform::DataError(kTemplatePath, "children[0]", "expected a Text");
-    if (!strings.Has(EARNText->key)) {
-        throw platform::DataError(kTemplatePath, "children[0].Text.key",
-                                  "no text \"" + EARNText->key + "\" in " + strings.ResourcePath());
-    }
-    words = strings.Get(EARNText->key);
+    words = strings.LabelWords(kTemplatePath, "children[0].Text.key", EARNText->key);
 }
 
 void EarnUI::Show(const std::string& vv, glm::vec3 pos) {

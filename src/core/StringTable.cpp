@@ -122,6 +122,14 @@ const std::string& StringTable::Get(std::string_view key) const {
     return entry->second;
 }
 
+const std::string& StringTable::LabelWords(std::string_view templatePath, std::string_view labelPath,
+                                           std::string_view key) const {
+    if (!Has(key)) {
+        throw platform::DataError(templatePath, labelPath, "no text \"" + std::string(key) + "\" in " + resourcePath_);
+    }
+    return Get(key);
+}
+
 std::string StringTable::FormatWith(std::string_view key, fmt::format_args args) const {
     try {
         return fmt::vformat(Get(key), args);

@@ -31,6 +31,10 @@ public:
         return FormatWith(key, fmt::make_format_args(args...));
     }
     bool Has(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+    // The words a template's label names by `key`; throws DataError naming the template and the
+    // label at `labelPath` (and this table) when the table lacks the key.
+    const std::string& LabelWords(std::string_view templatePath, std::string_view labelPath,
+                                  std::string_view key) const;
     // Whether a shown text is this table's words: a value as it stands, a value whose places
     // are filled with text that has no line break, or a plain number, which needs no words.
     bool Shows(std::string_view text) const;

@@ -17,12 +17,8 @@ void UIBase::Init() {
 
 void UIBase::ShowWordsInLanguage(platform::SceneObject& object) const {
     if (auto* label = object.GetComponent<platform::Text>(); label != nullptr && !label->key.empty()) {
-        const StringTable& strings = VellGameManager::Instance().Strings;
-        if (!strings.Has(label->key)) {
-            throw platform::DataError(TemplatePath(), object.Name() + ".Text.key",
-                                      "no text \"" + label->key + "\" in " + strings.ResourcePath());
-        }
-        label->text = strings.Get(label->key);
+        label->text =
+            VellGameManager::Instance().Strings.LabelWords(TemplatePath(), object.Name() + ".Text.key", label->key);
     }
     for (const auto& child : object.Children()) ShowWordsInLanguage(*child);
 }
