@@ -93,4 +93,10 @@ TEST(StringTableTest, BadTablesAndMissingKeysNameTheFileAndKey) {
     EXPECT_THROW(table.Get("b"), platform::DataError);
     EXPECT_THROW(table.Format("a", 1), platform::DataError);
     EXPECT_EQ(table.Format("a", 1, 2), "LEVEL 1 of 2");
+    try {
+        table.LabelWords("Prefabs/UI/X", "Title.Text.key", "b");
+        ADD_FAILURE() << "a label naming a key the table lacks";
+    } catch (const platform::DataError& error) {
+        EXPECT_STREQ(error.what(), "Prefabs/UI/X: Title.Text.key: no text \"b\" in Strings/X");
+    }
 }
