@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/data/JsonReader.h"
 
@@ -27,9 +28,12 @@ uint32_t LittleEndian(const uint8_t* bytes) {
 // the file is refused first.
 void CheckChunkSizes(std::string_view file, std::span<const uint8_t> wav) {
     constexpr size_t kRiffHeader = 12;
+    constexpr size_t kBareWaveHeader = 4;
     constexpr size_t kChunkHeader = 8;
-    if (wav.size() < kRiffHeader) return;
-    for (size_t at = kRiffHeader; at + kChunkHeader <= wav.size();) {
+    if (wav.size() < kBareWaveHeader) return;
+    // SDL also reads a file that starts at "WAVE" with no RIFF header; its chunks follow at once.
+    const bool bare = std::string_view(reinterpret_cast<const char*>(wav.data()), kBareWaveHeader) == "WAVE";
+    for (size_t at = bare ? kBareWaveHeader : kRiffHeader; at + kChunkHeader <= wav.size();) {
         const size_t length = LittleEndian(&wav[at + 4]);
         const size_t left = wav.size() - at - kChunkHeader;
         if (length > left) {
