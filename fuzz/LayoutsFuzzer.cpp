@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/GameData.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -20,7 +21,14 @@ std::string ShippedText(const char* relativePath) {
 
 }  // namespace
 
+// Cells off the grid are warned about, not refused: the log stays quiet and is emptied each run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::Log::SetEcho(false);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    platform::Log::Clear();
     static const PDItemData catalogue =
         GameData::LoadPDItemData(GameData::PDItemDataPath, ShippedText("Json/PDItemDataJson.json"));
     static const SceneData economy =

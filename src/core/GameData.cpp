@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/base/Log.h"
+
 namespace {
 
 template <typename Record>
@@ -27,6 +29,21 @@ void RequireUnitInCatalogue(const Leveldata& placement, const PDItemData& catalo
     }
 }
 
+// Layouts may name cells outside the grid; the game carries them and never uses them, so a
+// hand-edited file still starts, and the one line says which entry does nothing.
+void WarnOffGridPlacements(const LevelSceneData& layouts, std::string_view resourcePath) {
+    const platform::FieldPath levelsPath = platform::FieldPath(resourcePath).Key("LevelSceneDataInfo");
+    for (size_t k = 0; k < layouts.LevelSceneDataInfo.size(); ++k) {
+        const std::vector<Leveldata>& level = layouts.LevelSceneDataInfo[k];
+        for (size_t i = 0; i < level.size(); ++i) {
+            if (level[i].OnGrid()) continue;
+            platform::Log::Warning("GameData: {}: {}.PosIndex: {} is outside 1 to {}; the placement places no unit",
+                                   resourcePath, levelsPath.Index(k).Index(i).Text(), level[i].PosIndex,
+                                   Leveldata::MaxPosIndex);
+        }
+    }
+}
+
 }  // namespace
 
 PDItemData GameData::LoadPDItemData(std::string_view resourcePath, std::string_view text) {
@@ -34,7 +51,9 @@ PDItemData GameData::LoadPDItemData(std::string_view resourcePath, std::string_v
 }
 
 LevelSceneData GameData::LoadLevelSceneData(std::string_view resourcePath, std::string_view text) {
-    return Load<LevelSceneData>(resourcePath, text);
+    LevelSceneData layouts = Load<LevelSceneData>(resourcePath, text);
+    WarnOffGridPlacements(layouts, resourcePath);
+    return layouts;
 }
 
 SceneData GameData::LoadSceneData(std::string_view resourcePath, std::string_view text) {

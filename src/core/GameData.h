@@ -7,6 +7,7 @@
 
 // Loads the three shipped data files from their text. Every fault throws a
 // platform::DataError naming the file and the field; the game does not start with one.
+// A layout placement outside the 15 cells is no fault: it is kept and warned about once.
 class GameData {
 public:
     static constexpr std::string_view PDItemDataPath = "Json/PDItemDataJson";

@@ -1,17 +1,16 @@
 #include "core/LevelSceneData.h"
 
-#include <array>
+#include <set>
 
 namespace {
 
 void RequireDistinctCells(const std::vector<Leveldata>& level, const platform::FieldPath& levelPath) {
-    std::array<bool, Leveldata::MaxPosIndex + 1> taken{};
+    std::set<int32_t> taken;
     for (size_t i = 0; i < level.size(); ++i) {
         const int32_t cell = level[i].PosIndex;
-        if (taken[static_cast<size_t>(cell)]) {
+        if (!taken.insert(cell).second) {
             levelPath.Index(i).Key("PosIndex").Fail("cell " + std::to_string(cell) + " is already taken in this level");
         }
-        taken[static_cast<size_t>(cell)] = true;
     }
 }
 

@@ -5,10 +5,13 @@
 #include "core/ItemEnum.h"
 #include "platform/data/JsonReader.h"
 
-// One computer unit of a level's layout. Cells and list places count from 1 here.
+// One computer unit of a level's layout. Cells and list places count from 1 here. A cell
+// outside the grid is carried as written; the board never looks it up, so it places nothing.
 class Leveldata {
 public:
     static constexpr int32_t MaxPosIndex = 15;
+
+    bool OnGrid() const { return PosIndex >= 1 && PosIndex <= MaxPosIndex; }
 
     std::string ObjEnum;
     int32_t PosIndex = 0;
@@ -23,9 +26,6 @@ public:
         ItemEnum kind = ItemEnum::Null;
         if (!ParseItemEnum(placement.ObjEnum, kind)) {
             path.Key("ObjEnum").Fail("'" + placement.ObjEnum + "' is not Person, Dinosaur or Null");
-        }
-        if (placement.PosIndex < 1 || placement.PosIndex > MaxPosIndex) {
-            path.Key("PosIndex").Fail(std::to_string(placement.PosIndex) + " is outside 1 to 15");
         }
         return placement;
     }

@@ -8,6 +8,7 @@
 #include "board/SceneNowItemData.h"
 #include "board/VellSceneManager.h"
 #include "core/GamTools.h"
+#include "core/GameData.h"
 #include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
 #include "platform/scene/SceneObject.h"
@@ -80,7 +81,12 @@ TEST_F(BoardSetUpTest, ComputerUnitsStandOnTheirCellsFacingThePlayer) {
 }
 
 TEST_F(BoardSetUpTest, OnlyLayoutKeysOnTheGridPlaceUnits) {
-    layouts_.LevelSceneDataInfo[0] = {Leveldata{"Person", 4, 1}, Leveldata{"Dinosaur", 21, 1}};
+    // As the loader hands it over: the cell off the grid is carried, not refused.
+    layouts_ = GameData::LoadLevelSceneData("test layouts", R"({"LevelSceneDataInfo": [
+        [{"ObjEnum": "Person", "PosIndex": 4, "ObjIndex": 1}, {"ObjEnum": "Dinosaur", "PosIndex": 21, "ObjIndex": 1},
+         {"ObjEnum": "Dinosaur", "PosIndex": 0, "ObjIndex": 2}],
+        [{"ObjEnum": "Dinosaur", "PosIndex": 6, "ObjIndex": 2}]]})");
+    ASSERT_EQ(layouts_.LevelSceneDataInfo[0].size(), 3u);
     VellSceneManager& board = StartBoard();
     ASSERT_EQ(board.aiItemStandbys.size(), 1u);
     EXPECT_EQ(ComputerCell(3), "Person:A");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GameData.h"
+#include "platform/base/Log.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ std::string LoadOutcome(const std::string& catalogue, const std::string& layouts
 
 std::string LoadOutcome(const Files& files) {
     return LoadOutcome(files.catalogue.dump(), files.layouts.dump(), files.economy.dump());
+}
+
+// The warnings about layout cells off the grid written since the log was last cleared.
+std::vector<std::string> OffGridWarnings() {
+    std::vector<std::string> warnings;
+    for (const platform::LogLine& line : platform::Log::Lines()) {
+        if (line.level == platform::LogLevel::Warning && line.text.find("is outside 1 to 15") != std::string::npos) {
+            warnings.push_back(line.text);
+        }
+    }
+    return warnings;
 }
 
 }  // namespace
@@ -109,10 +121,11 @@ TEST(GameData, EveryDataFaultIsRefusedNamingFileAndField) {
          "Json/LevelSceneDataJson: LevelSceneDataInfo[0][0].ObjEnum: 'Robot' is not Person, Dinosaur or Null"},
         {[](Files& f) { f.layouts["LevelSceneDataInfo"][0][0]["ObjEnum"] = "dinosaur"; },
          "Json/LevelSceneDataJson: LevelSceneDataInfo[0][0].ObjEnum: 'dinosaur' is not Person, Dinosaur or Null"},
-        {[](Files& f) { f.layouts["LevelSceneDataInfo"][1][0]["PosIndex"] = 16; },
-         "Json/LevelSceneDataJson: LevelSceneDataInfo[1][0].PosIndex: 16 is outside 1 to 15"},
-        {[](Files& f) { f.layouts["LevelSceneDataInfo"][0][0].erase("PosIndex"); },
-         "Json/LevelSceneDataJson: LevelSceneDataInfo[0][0].PosIndex: 0 is outside 1 to 15"},
+        {[](Files& f) {
+             f.layouts["LevelSceneDataInfo"][1][0]["PosIndex"] = 21;
+             f.layouts["LevelSceneDataInfo"][1][1]["PosIndex"] = 21;
+         },
+         "Json/LevelSceneDataJson: LevelSceneDataInfo[1][1].PosIndex: cell 21 is already taken in this level"},
         {[](Files& f) { f.layouts["LevelSceneDataInfo"][1][1]["PosIndex"] = 5; },
          "Json/LevelSceneDataJson: LevelSceneDataInfo[1][1].PosIndex: cell 5 is already taken in this level"},
         {[](Files& f) { f.layouts["LevelSceneDataInfo"][1][0]["ObjIndex"] = 4; },
@@ -142,6 +155,50 @@ TEST(GameData, EveryDataFaultIsRefusedNamingFileAndField) {
         c.breakIt(files);
         EXPECT_EQ(LoadOutcome(files), c.message);
     }
+}
+
+TEST(GameData, APlacementOffTheGridIsCarriedWithOneWarningNamingFileAndEntry) {
+    const platform::Log::Silence silence;
+    struct Case {
+        size_t level, entry;
+        std::function<void(Json&)> edit;
+        int32_t carried;
+    };
+    const Case cases[] = {
+        {1, 0, [](Json& p) { p["PosIndex"] = 16; }, 16},
+        {1, 0, [](Json& p) { p["PosIndex"] = 21; }, 21},
+        {1, 1, [](Json& p) { p["PosIndex"] = -3; }, -3},
+        {0, 0, [](Json& p) { p.erase("PosIndex"); }, 0},
+    };
+    for (const Case& c : cases) {
+        Files files;
+        c.edit(files.layouts["LevelSceneDataInfo"][c.level][c.entry]);
+        platform::Log::Clear();
+        ASSERT_EQ(LoadOutcome(files), "ok") << "PosIndex " << c.carried;
+        const LevelSceneData levels = GameData::LoadLevelSceneData(GameData::LevelSceneDataPath, files.layouts.dump());
+        EXPECT_EQ(levels.LevelSceneDataInfo[c.level][c.entry].PosIndex, c.carried);
+        const std::string entry = "Json/LevelSceneDataJson: LevelSceneDataInfo[" + std::to_string(c.level) + "][" +
+                                  std::to_string(c.entry) + "].PosIndex: " + std::to_string(c.carried);
+        const std::vector<std::string> warnings = OffGridWarnings();
+        ASSERT_EQ(warnings.size(), 2u) << "one for each of the two loads above, PosIndex " << c.carried;
+        EXPECT_NE(warnings[0].find(entry), std::string::npos) << warnings[0];
+    }
+}
+
+TEST(GameData, TheShippedFirstLevelWithAPlacementOffTheGridStillLoads) {
+    const platform::Log::Silence silence;
+    Json layouts = Json::parse(ReadAsset("Json/LevelSceneDataJson.json"));
+    Json& firstLevel = layouts["LevelSceneDataInfo"][0];
+    firstLevel.push_back(Json::parse(R"({"ObjEnum":"Dinosaur","PosIndex":21,"ObjIndex":1})"));
+    platform::Log::Clear();
+    EXPECT_EQ(LoadOutcome(ReadAsset("Json/PDItemDataJson.json"), layouts.dump(), ReadAsset("Data/SceneData.json")),
+              "ok");
+    const std::vector<std::string> warnings = OffGridWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Json/LevelSceneDataJson: LevelSceneDataInfo[0][" +
+                               std::to_string(firstLevel.size() - 1) + "].PosIndex: 21"),
+              std::string::npos)
+        << warnings[0];
 }
 
 TEST(GameData, AMalformedFileIsRefusedNamingIt) {
