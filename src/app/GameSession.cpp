@@ -13,6 +13,7 @@
 #include "platform/data/Resources.h"
 #include "platform/data/Settings.h"
 #include "platform/data/Template.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/SystemInfo.h"
 #include "ui/GlobalCanvas.h"
@@ -29,7 +30,8 @@ SaveNoticeUI* Notices() { return GlobalCanvas::Instance().FindUI<SaveNoticeUI>("
 
 }  // namespace
 
-GameSession::GameSession(const LaunchOptions& options) : spriteFolder_(options.dataDir / "sprites") {
+GameSession::GameSession(const LaunchOptions& options, const std::function<int()>& openScreen)
+    : spriteFolder_(options.dataDir / "sprites") {
     platform::Engine::Reset(options.seed);
     platform::Resources::SetRoot(options.assetsDir);
     if (!options.language.empty()) platform::SystemInfo::SetLanguageOverride(options.language);
@@ -37,6 +39,8 @@ GameSession::GameSession(const LaunchOptions& options) : spriteFolder_(options.d
     platform::Settings::SetActive(platform::Settings::Load(options.dataDir, kEnvironmentPrefix));
     const platform::Settings& settings = platform::Settings::Active();
     store_ = std::make_unique<platform::KeyValueStore>(options.dataDir / "save.db");
+    // After the save, so a save the game cannot open is said without a window flashing up.
+    platform::SystemInfo::SetScreenHeightPixels(openScreen ? openScreen() : platform::Renderer::kCanvasHeight);
     GamTools::BindStore(store_.get());
     // A save that fails is undone on the screen too, and the player is told.
     store_->SetWriteFailureHandler([](const platform::KeyValueStore::WriteFailure& failure) {

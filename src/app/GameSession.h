@@ -2,6 +2,7 @@
 #include <glm/vec2.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/LaunchOptions.h"
@@ -17,7 +18,10 @@ public:
     // Starts the game; throws DataError for bad shipped data or settings and StoreError for a
     // save that cannot be opened or that another game on the same data folder holds. A
     // damaged save that was replaced is announced on a notice once the boot is over.
-    explicit GameSession(const LaunchOptions& options);
+    // `openScreen`, when given, makes the host's screen once the save has opened and returns its
+    // height in pixels, by which the banner placeholder is sized; without it the screen is the
+    // canvas at its own size, as the headless picture is.
+    explicit GameSession(const LaunchOptions& options, const std::function<int()>& openScreen = {});
     ~GameSession();
 
     platform::KeyValueStore& Store() { return *store_; }

@@ -79,8 +79,18 @@ void WakeTheWindow() {
 }  // namespace
 
 WindowHost::WindowHost(const LaunchOptions& options)
-    : session_(options), drawer_(PortraitWindow(), session_.SpriteFolder()), lastStep_(Now()) {
+    : session_(options, [this] { return OpenWindow(); }),
+      drawer_(std::move(window_), session_.SpriteFolder()),
+      lastStep_(Now()) {
     platform::MainThreadQueue::SetWakeUp(WakeTheWindow);
+}
+
+int WindowHost::OpenWindow() {
+    window_ = PortraitWindow();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(window_->Sdl(), &width, &height);
+    return height;
 }
 
 WindowHost::~WindowHost() { platform::MainThreadQueue::SetWakeUp(nullptr); }

@@ -11,8 +11,8 @@
 // posted work or the next timed work.
 class WindowHost {
 public:
-    // Starts the game and opens its window; throws what GameSession throws, and
-    // platform::NoDisplay when no window can be made.
+    // Opens the save, then the window, then starts the game; throws what GameSession throws,
+    // and platform::NoDisplay when no window can be made.
     explicit WindowHost(const LaunchOptions& options);
     ~WindowHost();
 
@@ -37,7 +37,11 @@ private:
     // Hands the frame's events to the game; false once the player asked to quit.
     bool HandleEvents();
     void ForwardPointer(const SDL_Event& event);
+    // Opens the window into window_, for the drawer; returns its height in real pixels.
+    int OpenWindow();
 
+    // Only between the window's opening and the drawer taking it over.
+    std::unique_ptr<platform::Renderer> window_;
     GameSession session_;
     FrameDrawer drawer_;
     WindowPointer pointer_;

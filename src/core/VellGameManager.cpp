@@ -12,7 +12,6 @@
 #include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
 #include "platform/data/Settings.h"
-#include "platform/render/Renderer.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/SystemInfo.h"
 #include "ui/GlobalCanvas.h"
@@ -89,7 +88,9 @@ void VellGameManager::Init() {
 
 void VellGameManager::AdsInit() {
     platform::SceneObject* topLayer = GlobalCanvas::Instance().GetUILayer(UILayer::Top);
-    if (topLayer != nullptr) AdsController::Instance().MakeBannerImage(*topLayer, platform::Renderer::kCanvasHeight);
+    if (topLayer == nullptr) return;
+    AdsController::Instance().MakeBannerImage(*topLayer,
+                                              static_cast<float>(platform::SystemInfo::ScreenHeightPixels()));
 }
 
 std::string VellGameManager::StoreAddress(std::string_view id) { return std::string(kStorePage) + PercentEncode(id); }

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "platform/base/Log.h"
+#include "platform/render/Renderer.h"
 
 namespace platform {
 namespace {
 
 struct SystemState {
     std::string languageOverride;
+    int screenHeightPixels = Renderer::kCanvasHeight;
 };
 
 SystemState& State() {
@@ -75,6 +77,10 @@ bool SystemInfo::IsDebugBuild() {
     return false;
 #endif
 }
+
+int SystemInfo::ScreenHeightPixels() { return State().screenHeightPixels; }
+
+void SystemInfo::SetScreenHeightPixels(int pixels) { State().screenHeightPixels = pixels; }
 
 // This desktop build opens no browser: handing an address to another program is not worth
 // its risk here, so the address is only logged.

@@ -14,6 +14,10 @@ public:
     // Maps a locale name such as "zh_CN.UTF-8" to the language name.
     static std::string LanguageOfLocale(std::string_view locale);
     static bool IsDebugBuild();
+    // The height in pixels of the screen the game is shown on, as its host reports it; until a
+    // host does, the canvas's own height (a screen that shows the canvas pixel for pixel).
+    static int ScreenHeightPixels();
+    static void SetScreenHeightPixels(int pixels);
     // Logs the address the platform's browser would be asked to open; it runs nothing.
     static void OpenUrl(const std::string& url);
 };
