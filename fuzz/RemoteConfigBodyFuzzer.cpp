@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
+#include "core/VellGameManager.h"
 #include "hostile/ServedRemoteValue.h"
 #include "platform/base/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/services/HttpRemoteConfig.h"
 
 namespace {
@@ -26,10 +27,10 @@ ServedRemoteValue& Service() {
 void ReadsAsAList(const std::string& value) {
     Service().value = value;
     platform::Log::Clear();
-    const auto before = FireBaseAnalyticsProvider::CurrentList();
+    const auto before = VellGameManager::Instance().AdvertisementData.InForce();
     RemoteConfigManager::Instance().GetDate();
-    if (FireBaseAnalyticsProvider::CurrentList() == before) std::abort();  // the read kept the old list
-    for (const RemoteConfigData& entry : FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas) {
+    if (VellGameManager::Instance().AdvertisementData.InForce() == before) std::abort();  // the read kept the old list
+    for (const RemoteConfigData& entry : VellGameManager::Instance().AdvertisementData.InForce()->remoteConfigDatas) {
         if (!std::isfinite(entry.gailv_android) || !std::isfinite(entry.gailv_ios)) std::abort();
     }
 }
@@ -39,6 +40,9 @@ void ReadsAsAList(const std::string& value) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::Log::SetEcho(false);
     platform::RemoteConfig::SetCurrent(&Service());
+    // The game manager of the shipped data holds the list in force.
+    platform::Resources::SetRoot(REX_ASSETS);
+    VellGameManager::Instance();
     return 0;
 }
 

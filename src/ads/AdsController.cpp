@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ads/AdsData.h"
-#include "ads/FireBaseAnalyticsProvider.h"
+#include "core/VellGameManager.h"
 #include "platform/base/Log.h"
 #include "platform/data/Template.h"
 #include "platform/scene/Engine.h"
@@ -47,7 +47,7 @@ void AdsController::Init(std::vector<AdsInfo>& adsInfos) {
 
 void AdsController::Play(const std::string& Name) {
     platform::Log::Info("PlayAds:{}", Name);
-    advertisementData = FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas;
+    advertisementData = VellGameManager::Instance().AdvertisementData.InForce()->remoteConfigDatas;
     const AdsInfo* record = Asked(Name);
     if (IsBlockedByProbability(Name)) return;
     if (record) FindPlayAds(record->AdsType, Name);

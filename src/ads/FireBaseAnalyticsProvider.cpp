@@ -48,11 +48,3 @@ void FireBaseAnalyticsProvider::SendPlayerRankEvent(int point) {
         platform::Analytics::Current().LogEvent("RankCount", "PlayerRank", std::to_string(point));
     }
 }
-
-std::shared_ptr<const RemoteConfigJson> FireBaseAnalyticsProvider::CurrentList() {
-    return CurrendRemoteComfigJson.load();
-}
-
-void FireBaseAnalyticsProvider::Publish(RemoteConfigJson list) {
-    CurrendRemoteComfigJson.store(std::make_shared<const RemoteConfigJson>(std::move(list)));
-}

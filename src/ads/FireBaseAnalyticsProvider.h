@@ -1,11 +1,7 @@
 #pragma once
 #include <atomic>
-#include <memory>
 
-#include "ads/RemoteConfigJson.h"
-
-// Starts analytics and, once its dependency check has passed, the remote configuration; owns the
-// probability list in force.
+// Starts analytics and, once its dependency check has passed, the remote configuration.
 class FireBaseAnalyticsProvider {
 public:
     // True once the dependency check has passed and the remote configuration has been started.
@@ -16,14 +12,6 @@ public:
     // Sends "RankCount" with "PlayerRank" once the dependency check has passed; before, nothing.
     static void SendPlayerRankEvent(int point);
 
-    // The probability list in force (an empty list before anything was published).
-    static std::shared_ptr<const RemoteConfigJson> CurrentList();
-    // Replaces the list in force as a whole; readers see either the old list or the new one.
-    static void Publish(RemoteConfigJson list);
-
 private:
     static void OnDependenciesChecked();
-
-    static inline std::atomic<std::shared_ptr<const RemoteConfigJson>> CurrendRemoteComfigJson{
-        std::make_shared<const RemoteConfigJson>()};
 };

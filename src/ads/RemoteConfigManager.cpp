@@ -3,8 +3,8 @@
 #include <ctime>
 #include <string>
 
-#include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigJson.h"
+#include "core/VellGameManager.h"
 #include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
 
@@ -75,7 +75,7 @@ void RemoteConfigManager::GetDate() {
     const std::string wrapped = Wrapped(platform::RemoteConfig::Current().GetValue(std::string(Key)));
     platform::Log::Info("收到数据 advertisement: {}", wrapped);
     try {
-        FireBaseAnalyticsProvider::Publish(ReadList(wrapped));
+        VellGameManager::Instance().AdvertisementData.Replace(ReadList(wrapped));
     } catch (const platform::DataError& e) {
         platform::Log::Error("{}; the probability list in force stays", e.what());
     }

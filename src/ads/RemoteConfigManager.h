@@ -18,7 +18,7 @@ public:
 
     // Registers the default and the check of fetched values, reads the value and starts a fetch.
     void InitRemote();
-    // Reads "advertisement" and publishes it as the list in force; a value that does not read as a
+    // Reads "advertisement" into the game manager's list in force; a value that does not read as a
     // list of entries is logged and the list in force stays.
     void GetDate();
     // Starts a fetch; its completion runs FetchComplete on the main thread.

@@ -43,8 +43,6 @@ VellGameManager::VellGameManager() {
     LoadSceneData();
     AdsData = ::AdsData::Load();
     AdvertisementData = ::AdvertisementData::Load();
-    // The shipped list is in force until the first remote read.
-    FireBaseAnalyticsProvider::Publish(AdvertisementData.CurrendRemoteComfigJson);
     GameData::ValidateGameData(pDItemData, levelSceneData, sceneData);
     ChooseLanguage();
     GamTools::BindData(&pDItemData, &levelSceneData, &sceneData);

@@ -8,7 +8,6 @@
 #include "ads/AdsCenter.h"
 #include "ads/AdsController.h"
 #include "ads/AdsFixture.h"
-#include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/SdkInitializedHandler.h"
 #include "platform/base/Log.h"
 #include "platform/data/PlatformComponents.h"
@@ -34,7 +33,7 @@ protected:
     static void Probabilities(const std::vector<std::pair<std::string, float>>& entries) {
         RemoteConfigJson list;
         for (const auto& [category, chance] : entries) list.remoteConfigDatas.push_back({category, chance, chance});
-        FireBaseAnalyticsProvider::Publish(list);
+        Advertisement().Replace(list);
     }
     // Whether an interstitial Play got through the gate: an idle waterfall then starts a load.
     bool InterstitialGotThrough() {

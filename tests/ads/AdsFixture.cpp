@@ -2,8 +2,8 @@
 
 #include "ads/AdsCenter.h"
 #include "ads/AdsController.h"
-#include "ads/FireBaseAnalyticsProvider.h"
 #include "platform/base/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/scene/Engine.h"
 
 void AdsFixture::SetUp() {
@@ -11,13 +11,15 @@ void AdsFixture::SetUp() {
     platform::Log::Clear();
     AdsController::ResetInstance();
     AdsCenter::ResetInstance();
+    platform::Resources::SetRoot(REX_ASSETS);
+    VellGameManager::Instance();
 }
 
 void AdsFixture::TearDown() {
     // The waterfalls' adapters hold subscriptions on this test's service: drop them first.
     AdsController::ResetInstance();
     AdsCenter::ResetInstance();
-    FireBaseAnalyticsProvider::Publish(RemoteConfigJson{});
+    VellGameManager::ResetInstance();
 }
 
 AdsInfo AdsFixture::Record(const std::string& name, AdsType type, const std::vector<std::string>& sources) {

@@ -11,6 +11,7 @@
 #include "ads/AdvertisementData.h"
 #include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
+#include "core/VellGameManager.h"
 #include "platform/base/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/services/Analytics.h"
@@ -71,9 +72,11 @@ struct Entry {
     float gailv_android;
 };
 
+// The game manager's list, where the next Play reads it.
 std::vector<Entry> ListInForce() {
     std::vector<Entry> entries;
-    for (const RemoteConfigData& data : FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas) {
+    const auto list = VellGameManager::Instance().AdvertisementData.CurrendRemoteComfigJson.load();
+    for (const RemoteConfigData& data : list->remoteConfigDatas) {
         entries.push_back({data.Category, data.gailv_android});
     }
     return entries;
@@ -102,6 +105,8 @@ protected:
     FakeAnalytics analytics;
 
     void SetUp() override {
+        platform::Resources::SetRoot(REX_ASSETS);
+        VellGameManager::Instance();
         RemoteConfig::SetCurrent(&remote);
         platform::Analytics::SetCurrent(&analytics);
         ResetState();
@@ -110,6 +115,7 @@ protected:
         FireBaseAnalyticsProvider::IsDone = false;
         RemoteConfig::SetCurrent(nullptr);
         platform::Analytics::SetCurrent(nullptr);
+        VellGameManager::ResetInstance();
     }
 
     // Before each case of a table: the asset list in force, nothing started, an empty log.
@@ -117,7 +123,7 @@ protected:
         FireBaseAnalyticsProvider::IsDone = false;
         RemoteConfigJson asset;
         asset.remoteConfigDatas.push_back({"asset", 0.25f, 0.5f});
-        FireBaseAnalyticsProvider::Publish(asset);
+        VellGameManager::Instance().AdvertisementData.Replace(asset);
         platform::Log::Clear();
     }
 
@@ -270,13 +276,12 @@ TEST_F(RemoteConfigTest, ASuccessfulFetchActivatesAndReadsTheFreshValue) {
 }
 
 TEST_F(RemoteConfigTest, TheShippedListIsTheRegisteredDefault) {
-    platform::Resources::SetRoot(REX_ASSETS);
-    const AdvertisementData shipped = AdvertisementData::Load();
-    FireBaseAnalyticsProvider::Publish(shipped.CurrendRemoteComfigJson);
+    AdvertisementData& inForce = VellGameManager::Instance().AdvertisementData;
+    inForce = AdvertisementData::Load();
     EXPECT_EQ(ListInForce(), kDefaultList);
-    const auto shippedList = FireBaseAnalyticsProvider::CurrentList();
+    const auto shippedList = inForce.InForce();
     ReadRemote(std::string(RemoteConfigManager::DefaultValue));
-    EXPECT_NE(FireBaseAnalyticsProvider::CurrentList(), shippedList);  // replaced as a whole
+    EXPECT_NE(inForce.InForce(), shippedList);  // replaced as a whole
     EXPECT_EQ(ListInForce(), kDefaultList);
 }
 

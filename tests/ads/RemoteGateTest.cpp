@@ -8,7 +8,6 @@
 
 #include "ads/AdsController.h"
 #include "ads/AdsFixture.h"
-#include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteServices.h"
 #include "platform/base/Log.h"
 #include "platform/scene/MainThreadQueue.h"
@@ -59,7 +58,7 @@ protected:
         return service.Count("LoadInterstitial:max-interstitial") > before;
     }
     float InterstitialChance() {
-        for (const auto& entry : FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas) {
+        for (const auto& entry : Advertisement().InForce()->remoteConfigDatas) {
             if (entry.Category == "interstitial") return entry.gailv_android;
         }
         return -1.0f;

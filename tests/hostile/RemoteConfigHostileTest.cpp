@@ -17,14 +17,15 @@
 
 #include "ads/AdsController.h"
 #include "ads/AdsFixture.h"
-#include "ads/FireBaseAnalyticsProvider.h"
 #include "ads/RemoteConfigManager.h"
 #include "ads/RemoteServices.h"
 #include "app/GameSession.h"
+#include "core/VellGameManager.h"
 #include "hostile/HostileText.h"
 #include "hostile/ServedRemoteValue.h"
 #include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
+#include "platform/data/Resources.h"
 #include "platform/data/Template.h"
 #include "platform/scene/MainThreadQueue.h"
 #include "platform/services/HttpRemoteConfig.h"
@@ -52,7 +53,7 @@ protected:
         AdsFixture::TearDown();
     }
     void Read(const std::string& value) {
-        FireBaseAnalyticsProvider::Publish(LastGoodList());
+        Advertisement().Replace(LastGoodList());
         platform::Log::Clear();
         remote_.value = value;
         RemoteConfigManager::Instance().GetDate();
@@ -66,7 +67,7 @@ protected:
         return service.Count("LoadInterstitial:max-interstitial") > before;
     }
     static std::optional<float> InterstitialChance() {
-        for (const RemoteConfigData& entry : FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas) {
+        for (const RemoteConfigData& entry : Advertisement().InForce()->remoteConfigDatas) {
             if (entry.Category == "interstitial") return entry.gailv_android;
         }
         return std::nullopt;
@@ -257,7 +258,7 @@ uintmax_t SaveBytes(const fs::path& dir) {
 }
 
 float InterstitialChanceInForce() {
-    for (const RemoteConfigData& entry : FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas) {
+    for (const RemoteConfigData& entry : VellGameManager::Instance().AdvertisementData.InForce()->remoteConfigDatas) {
         if (entry.Category == "interstitial") return entry.gailv_android;
     }
     return -1.0f;
@@ -272,17 +273,20 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        // The game manager of the shipped data holds the list in force.
+        platform::Resources::SetRoot(REX_ASSETS);
+        VellGameManager::Instance();
     }
     void TearDown() override {
         Quit();
-        FireBaseAnalyticsProvider::Publish(RemoteConfigJson{});
+        VellGameManager::ResetInstance();
         fs::remove_all(dir_);
     }
 
     void Launch(const std::string& url) {
         RemoteConfigJson shipped;
         shipped.remoteConfigDatas.push_back({"interstitial", 0.7f, 0.7f});
-        FireBaseAnalyticsProvider::Publish(shipped);
+        VellGameManager::Instance().AdvertisementData.Replace(shipped);
         platform::Log::Clear();
         services_.Start(dir_, url);
     }
@@ -385,7 +389,7 @@ TEST_F(HostileServerTest, TheLargestAnswerTakenCostsAFrameLittle) {
         return platform::Log::Contains("Remote data loaded and ready") || platform::Log::Contains("Fetch encountered");
     });
     ASSERT_FLOAT_EQ(InterstitialChanceInForce(), 1.0f) << "the answer was not taken";
-    EXPECT_GT(FireBaseAnalyticsProvider::CurrentList()->remoteConfigDatas.size(), 100u);
+    EXPECT_GT(VellGameManager::Instance().AdvertisementData.InForce()->remoteConfigDatas.size(), 100u);
     Quit();
     std::cout << "[ measured ] the largest answer taken (" << LargestTakenAnswer().size() / 1024
               << " KiB): longest main-thread frame " << Milliseconds(longestFrame) << " ms, save "
