@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@
 namespace {
 
 bool IsSoundEntry(const std::string& name) {
-    const std::vector<Sound>& sounds = AudioManager::Instance().sounds;
+    const std::span<const Sound> sounds = AudioManager::Instance().sounds;
     return std::any_of(sounds.begin(), sounds.end(), [&name](const Sound& s) { return s.name == name; });
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "audio/AudioData.h"
 #include "platform/base/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/Engine.h"
@@ -26,12 +25,14 @@ void AudioManager::InitAudio() {
     isOpen = true;
     // The device's one listener hears every source; there is no listener object to add.
     platform::AudioDevice& device = platform::AudioDevice::Instance();
-    sounds = AudioData::Load().sounds;
+    audioData_ = AudioData::Load();
+    sounds = audioData_.sounds;
     for (Sound& entry : sounds) {
         entry.source = device.CreateSource(entry.name);
         // AudioData checked that the clip exists.
         device.SetClip(entry.source, *platform::Resources::Find(entry.clip, ".wav"));
         device.SetLoop(entry.source, entry.loop);
+        // No output group to give: mixerGroup is left empty, the device's default output.
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <span>
+#include <string>
 #include <string_view>
-#include <vector>
 
+#include "audio/AudioData.h"
 #include "audio/Sound.h"
 #include "core/SingleMono.h"
 #include "platform/device/AudioDevice.h"
@@ -10,8 +12,12 @@
 // and pitch a little on every play.
 class AudioManager : public VellEngine::SingleMono<AudioManager> {
 public:
-    // The table from "Data/AudioData", each entry with its source from InitAudio on.
-    std::vector<Sound> sounds;
+    // The output group every source is given: left empty, the default output, which is the only
+    // output the device has.
+    std::string mixerGroup;
+    // The table of the asset "Data/AudioData", shared with it rather than copied: the asset owns
+    // the entries, and each has its source from InitAudio on. Empty before InitAudio.
+    std::span<Sound> sounds;
     // The sound switch: later plays are silenced while it is off.
     bool isOpen = false;
 
@@ -32,4 +38,7 @@ public:
 private:
     // The first entry of that name, or none after the warning.
     Sound* Find(std::string_view sound);
+
+    // The loaded asset, which owns the table.
+    AudioData audioData_;
 };

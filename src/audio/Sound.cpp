@@ -12,6 +12,7 @@ Sound Sound::FromJson(const platform::Json& value, const platform::FieldPath& pa
     platform::ReadField(value, "pitch", sound.pitch, path);
     platform::ReadField(value, "pitchVariance", sound.pitchVariance, path);
     platform::ReadField(value, "loop", sound.loop, path);
+    platform::ReadField(value, "mixerGroup", sound.mixerGroup, path);
     if (!platform::Resources::Find(sound.clip, ".wav")) {
         path.Key("clip").Fail("\"" + sound.clip + "\" names no WAV under the assets folder");
     }

@@ -17,6 +17,8 @@ public:
     float pitch = 1.0f;
     float pitchVariance = 0.1f;
     bool loop = false;
+    // The name of an audio mixer group; carried with the record, the player does not use it.
+    std::string mixerGroup;
     // Not in the asset: the source made for this entry at start-up.
     platform::AudioDevice::SourceId source = NoSource;
 

@@ -19,10 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using platform::AudioDevice;
 
-// A table of our own over one shipped clip: two entries share a name, one loops.
+// A table of our own over one shipped clip: two entries share a name, one loops, one names a
+// mixer group.
 constexpr const char* kTable = R"({"sounds": [
   {"name": "tick", "clip": "Audio/beep"},
-  {"name": "twin", "clip": "Audio/beep", "volume": 0.2},
+  {"name": "twin", "clip": "Audio/beep", "volume": 0.2, "mixerGroup": "Effects"},
   {"name": "twin", "clip": "Audio/beep", "volume": 0.9},
   {"name": "BG", "clip": "Audio/beep", "loop": true, "volumeVariance": 0, "pitchVariance": 0}
 ]})";
@@ -161,7 +162,9 @@ TEST_F(AudioManagerTest, EntriesTakeTheRecordDefaultsAndBadEntriesNameTheFileAnd
     EXPECT_FLOAT_EQ(tick.pitch, 1.0f);
     EXPECT_FLOAT_EQ(tick.pitchVariance, 0.1f);
     EXPECT_FALSE(tick.loop);
+    EXPECT_EQ(tick.mixerGroup, "");
     EXPECT_TRUE(data.sounds[3].loop);
+    EXPECT_EQ(data.sounds[1].mixerGroup, "Effects") << "the record carries its group";
 
     const struct {
         const char* table;
@@ -170,6 +173,8 @@ TEST_F(AudioManagerTest, EntriesTakeTheRecordDefaultsAndBadEntriesNameTheFileAnd
         {R"({"sounds": [{"name": "a", "clip": "Audio/none"}]})",
          "Data/AudioData: sounds[0].clip: \"Audio/none\" names no WAV"},
         {R"({"sounds": [{"name": "a", "clip": "Audio/beep", "volume": "loud"}]})", "Data/AudioData: sounds[0].volume"},
+        {R"({"sounds": [{"name": "a", "clip": "Audio/beep", "mixerGroup": 3}]})",
+         "Data/AudioData: sounds[0].mixerGroup: expected a string"},
         {R"({"sounds": {"name": "a"}})", "Data/AudioData: sounds: expected an array"},
     };
     for (const auto& c : cases) {
