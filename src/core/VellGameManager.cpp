@@ -1,5 +1,6 @@
 #include "core/VellGameManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "audio/AudioManager.h"
 #include "core/GamTools.h"
 #include "core/GameData.h"
+#include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/Resources.h"
 #include "platform/data/Settings.h"
@@ -34,6 +36,24 @@ std::string PercentEncode(std::string_view text) {
         }
     }
     return encoded;
+}
+
+// The keys the ad-mediation service issues are 86 characters of letters, digits, '_' and '-'.
+constexpr size_t kSdkKeyLength = 86;
+
+bool IsSdkKeyCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// A key of another form is most likely a copy gone wrong; said once, naming the setting. The key
+// is a secret: neither it nor any part of it goes to the log. No key at all is the service's to say.
+void WarnUnlessSdkKeyForm(const std::string& key) {
+    if (key.empty()) return;
+    if (key.size() == kSdkKeyLength && std::all_of(key.begin(), key.end(), IsSdkKeyCharacter)) return;
+    platform::Log::Warning(
+        "VellGameManager: the setting sdkKey is not an SDK key: it holds {} characters, and a key is {} letters, "
+        "digits, '_' and '-'",
+        key.size(), kSdkKeyLength);
 }
 
 }  // namespace
@@ -79,6 +99,7 @@ void VellGameManager::Init() {
     // Attached before the start, so a service that is ready at once still reaches it.
     platform::AdMediation& mediation = platform::AdMediation::Current();
     mediation.OnSdkInitialized(&SdkInitializedHandler::OnSdkInitialized);
+    WarnUnlessSdkKeyForm(platform::Settings::Active().sdkKey);
     mediation.SetSdkKey(platform::Settings::Active().sdkKey);
     mediation.Initialize();
     AudioManager::Instance().InitAudio();
