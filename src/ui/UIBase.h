@@ -32,7 +32,9 @@ public:
     void SetTriggerVisible(bool SetVisible);
     // Adds a click handler running `ButEvent` through ClickEventOnce or ClickEvent.
     void AddClickEvent(platform::Button& but, std::function<void()> ButEvent, bool IsOnce);
-    // The resource path of the localised picture `path` for the system language.
+    // The sprite, as an Image names it, of the picture `path` made for the system language:
+    // `path` followed by "_cn" or "_en". No shipped picture carries words (every word on screen
+    // is a label from the string tables), so no screen of this game asks for one.
     std::string SetLanguage(std::string_view path);
     // The words of `key` in the player's language.
     static const std::string& WordsOf(std::string_view key);

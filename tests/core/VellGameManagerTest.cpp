@@ -4,8 +4,11 @@
 #include "core/VellGameManager.h"
 #include "platform/data/Resources.h"
 #include "platform/services/SystemInfo.h"
+#include "ui/UIBase.h"
 
 namespace {
+
+struct ProbeScreen : UIBase {};
 
 struct ProbeManager : VellEngine::SingleMono<ProbeManager> {
     static inline int made = 0;
@@ -37,6 +40,7 @@ TEST_F(GameManagerTest, LanguagePicksTheSuffixOfLocalisedPictures) {
         VellGameManager::ResetInstance();
         EXPECT_EQ(VellGameManager::Instance().LanguageImageID, suffix) << language;
         EXPECT_EQ(VellGameManager::Instance().IsChineseLanguage, std::string(suffix) == "_cn") << language;
+        EXPECT_EQ(ProbeScreen().SetLanguage("UI/Common/title"), std::string("UI/Common/title") + suffix) << language;
     }
 }
 
