@@ -97,8 +97,10 @@ void RemoteConfigManager::FetchComplete(platform::RemoteConfig::FetchOutcome fet
         case Status::Failure: LogFailedFetch(info); return;
         case Status::Success: break;
     }
-    service.FetchAndActivate([info](platform::RemoteConfig::FetchOutcome) {
-        platform::Log::Info("Remote data loaded and ready (last fetch time {}).", DateTimeText(info.fetchTime));
+    // The fetch information is read when the activation completes: it may have moved on since.
+    service.FetchAndActivate([](platform::RemoteConfig::FetchOutcome) {
+        platform::Log::Info("Remote data loaded and ready (last fetch time {}).",
+                            DateTimeText(platform::RemoteConfig::Current().Info().fetchTime));
         Instance().GetDate();
     });
 }

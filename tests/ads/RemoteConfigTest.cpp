@@ -268,10 +268,12 @@ TEST_F(RemoteConfigTest, ASuccessfulFetchActivatesAndReadsTheFreshValue) {
     ASSERT_TRUE(remote.pendingActivation);
     EXPECT_EQ(ListInForce(), kAssetList);
 
+    // The activation's own fetch is 90 s later: its line tells that one.
     remote.active = R"([{"Category":"interstitial","gailv_android":0.2}])";
+    remote.info.fetchTime += 90;
     remote.pendingActivation(Outcome::Faulted);
     EXPECT_TRUE(LogHasInOrder(
-        {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time 2024-03-01 12:00:00)."}));
+        {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time 2024-03-01 12:01:30)."}));
     EXPECT_EQ(ListInForce(), (std::vector<Entry>{{"interstitial", 0.2f}}));
 }
 
