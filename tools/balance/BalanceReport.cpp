@@ -139,7 +139,8 @@ std::string BalanceReport::Markdown(const PDItemData& catalogue, const BalanceRe
         " seeded runs per player through every level with the real battle code, in " + Fixed(wallSeconds, 0) +
         " s. The steady player buys the cheaper kind whenever the coins reach it, merges every equal pair, "
         "watches no ad and takes ×1 at the wheel; the ad watcher plays the same way but always watches the "
-        "wheel's ad (×3.125, the mean of its eight sectors).\n\n"
+        "wheel's ad (×3.08 on average, 111/36: the arrow stops only on multiples of 10°, where each ×2 and the ×5 "
+        "sector hold five stops and each ×3 and ×4 sector four).\n\n"
         "![tries and coins per level](balance.svg)\n\n";
     page += "Tries to pass the whole game: " + Fixed(TotalTries(steady), 1) + " for the steady player, " +
             Fixed(TotalTries(ads), 1) + " for the ad watcher";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/GamTools.h"
+#include "ui/TurntableUI.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ namespace {
 constexpr int kTutorialSoldierCell = 11;
 constexpr int kTutorialMoveCell = 2;
 constexpr int kTutorialDinosaurCell = 1;
+constexpr int kArrowStepDegrees = 10;
 
 std::optional<int> FirstEmptyCell(const Army& army) {
     for (int cell = 0; cell < GamTools::CellCount; ++cell) {
@@ -25,6 +27,14 @@ int Campaign::ArmyValue(const Army& army) {
     int value = 0;
     for (const auto& [cell, name] : army) value += 1 << GamTools::keyValueData.at(name)->Level;
     return value;
+}
+
+double Campaign::WatchedWheelMean() {
+    int stops = 0;
+    int sum = 0;
+    for (int angle = 0; angle < 360; angle += kArrowStepDegrees, ++stops)
+        sum += TurntableUI::SectorMultiplier(static_cast<float>(angle));
+    return static_cast<double>(sum) / stops;
 }
 
 Campaign::Campaign(BattleSimulator& simulator, double wheelMultiplier, uint32_t seed)

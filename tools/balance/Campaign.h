@@ -45,6 +45,9 @@ public:
 
     // The worth of an army in first-level units, what buying it costs at a flat price.
     static int ArmyValue(const Army& army);
+    // The mean multiple of a player who always watches the wheel's ad: the arrow turns 10° a
+    // frame from 0°, so it stops only on multiples of 10°, each paying its sector's multiple.
+    static double WatchedWheelMean();
 
     const Army& CurrentArmy() const { return army_; }
 

@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The mean of the wheel's eight sectors: 2, 4, 2, 3, 5, 4, 2, 3.
-constexpr double kMeanWheel = 25.0 / 8.0;
 // A run that has not passed a level after this many battles is stuck there.
 constexpr int kMaxTries = 30;
 constexpr int kKindsEvery = 7;
@@ -95,7 +93,7 @@ int Run(const Options& options) {
     BalanceReport report;
     report.runs = resolved.runs;
     report.steady = PlayRuns(simulator, 1.0, resolved);
-    report.ads = PlayRuns(simulator, kMeanWheel, resolved);
+    report.ads = PlayRuns(simulator, Campaign::WatchedWheelMean(), resolved);
     report.kinds = CompareKinds(simulator, report.steady, resolved);
     report.broken =
         BalanceCurve::Check(report.steady, resolved.levels, static_cast<int>(simulator.Catalogue().Person.size()) - 1);
