@@ -64,6 +64,16 @@ void Engine::Step(float unscaledSeconds) {
     for (const auto& service : services_) service(unscaledSeconds);
     pointer_.Dispatch();
     MainThreadQueue::RunPending();
+    StepScene();
+    for (int step = 1; step < stepsPerFrame_; ++step) {
+        clock_.Advance(unscaledSeconds);
+        StepScene();
+    }
+}
+
+void Engine::SetStepsPerFrame(int steps) { stepsPerFrame_ = std::max(1, steps); }
+
+void Engine::StepScene() {
     UpdateComponents();
     scheduler_.Run(clock_);
     sequences_.Step(clock_);
@@ -74,7 +84,7 @@ double Engine::SecondsUntilDue() {
     if (tweens_.ActiveCount() > 0 || sequences_.RunningCount() > 0) return 0.0;
     const std::optional<double> due = scheduler_.NextDueTime();
     if (!due || clock_.TimeScale() <= 0.0f) return std::numeric_limits<double>::infinity();
-    return std::max(0.0, (*due - clock_.PreciseTime()) / clock_.TimeScale());
+    return std::max(0.0, (*due - clock_.PreciseTime()) / (double{clock_.TimeScale()} * stepsPerFrame_));
 }
 
 void Engine::UpdateComponents() {

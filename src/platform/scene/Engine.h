@@ -47,6 +47,12 @@ public:
     // by the unscaled frame time until the engine goes; it must outlive the engine.
     void AdvanceEachFrame(std::function<void(float unscaledSeconds)> service);
 
+    // How many times one frame steps the scene (1 at start, never below 1): a faster pace in
+    // which every step keeps the frame's length, so what happens does not depend on the pace.
+    // Asked again before each further step, so a change made during a step holds at once.
+    int StepsPerFrame() const { return stepsPerFrame_; }
+    void SetStepsPerFrame(int steps);
+
     // One frame, in this fixed order:
     //  1. the clock moves on;
     //  2. the per-frame services advance, in the order added (their events go to the queue);
@@ -57,15 +63,20 @@ public:
     //  6. the delayed calls now due;
     //  7. the timed sequences whose wait is over;
     //  8. the tweens, by the scaled frame time.
+    // With more steps per frame, each further step repeats 1 and 5 to 8: the services and the
+    // pointer keep the pace of the frames.
     void Step(float unscaledSeconds);
 
     // Real seconds the engine's timed work can wait for its next step: 0 while a tween or a
     // timed sequence runs, the time until the next delayed call is due (never while the time
-    // scale is 0), infinity when nothing is timed. Components that step every frame are not
-    // counted: whether they move shows in the frame they draw. Asked between steps.
+    // scale is 0, and sooner with more steps per frame), infinity when nothing is timed.
+    // Components that step every frame are not counted: whether they move shows in the frame
+    // they draw. Asked between steps.
     double SecondsUntilDue();
 
 private:
+    // Phases 5 to 8 of a frame.
+    void StepScene();
     void UpdateComponents();
 
     FrameClock clock_;
@@ -77,6 +88,7 @@ private:
     std::vector<std::function<void(float)>> services_;
     std::unique_ptr<SceneObject> root_;
     bool drawn_ = true;
+    int stepsPerFrame_ = 1;
     // What the update walk found: components that step every frame on active objects, in
     // tree order, kept while no object is added, moved, switched on or off and none dies.
     struct Walked {

@@ -26,6 +26,16 @@ struct Stepper : Component {
     void Update() override { phases->push_back("step"); }
 };
 
+// A button over the canvas centre that writes "pointer" when clicked.
+void AddPointerButton(Engine& engine, Phases& phases) {
+    SceneObject& canvas = engine.Root().CreateChild("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& widget = canvas.CreateChild("Button");
+    widget.AddComponent<RectTransform>().sizeDelta = {100, 100};
+    widget.AddComponent<Image>();
+    widget.AddComponent<Button>().AddListener([&phases] { phases.push_back("pointer"); });
+}
+
 Sequence NextFrameThen(Phases& phases) {
     co_await NextFrame{};
     phases.push_back("sequence");
@@ -45,12 +55,7 @@ TEST(Engine, OneFrameRunsItsPhasesInTheOrderItsHeaderGives) {
         phases.push_back("service");
         MainThreadQueue::Post([&] { phases.push_back("posted by the service"); });
     });
-    SceneObject& canvas = engine.Root().CreateChild("Canvas");
-    canvas.AddComponent<Canvas>();
-    SceneObject& widget = canvas.CreateChild("Button");
-    widget.AddComponent<RectTransform>().sizeDelta = {100, 100};
-    widget.AddComponent<Image>();
-    widget.AddComponent<Button>().AddListener([&] { phases.push_back("pointer"); });
+    AddPointerButton(engine, phases);
     Stepper& stepper = engine.Root().CreateChild("Stepper").AddComponent<Stepper>();
     stepper.phases = &phases;
     stepper.Invoke("delayed", 0.0f, [&] { phases.push_back("delayed"); });
@@ -67,6 +72,44 @@ TEST(Engine, OneFrameRunsItsPhasesInTheOrderItsHeaderGives) {
               (Phases{"service", "pointer", "queue", "posted by the service", "step", "delayed", "sequence", "tween"}));
     EXPECT_EQ(serviceFrame, 1u) << "the clock moves on before the services";
     EXPECT_FLOAT_EQ(serviceSeconds, 1.0f / 60) << "services go by the unscaled frame time";
+}
+
+// A faster pace steps the scene again within the frame, by the same frame time, while the
+// services and the pointer go once; a step that sets the pace back to 1 ends the frame's steps.
+TEST(Engine, MoreStepsPerFrameRepeatTheSceneButNotTheServicesOrThePointer) {
+    Engine& engine = Engine::Reset(1);
+    Phases phases;
+    float serviceSeconds = 0.0f;
+    engine.AdvanceEachFrame([&](float seconds) {
+        serviceSeconds += seconds;
+        phases.push_back("service");
+    });
+    AddPointerButton(engine, phases);
+    Stepper& stepper = engine.Root().CreateChild("Stepper").AddComponent<Stepper>();
+    stepper.phases = &phases;
+    engine.SetStepsPerFrame(2);
+    engine.Pointer().Press({360, 640});
+    engine.Pointer().Release({360, 640});
+
+    engine.Step(1.0f / 60);
+
+    EXPECT_EQ(phases, (Phases{"service", "pointer", "step", "step"}));
+    EXPECT_EQ(engine.Clock().FrameCount(), 2u);
+    EXPECT_FLOAT_EQ(engine.Clock().Time(), 2.0f / 60) << "each step is as long as the frame";
+    EXPECT_FLOAT_EQ(serviceSeconds, 1.0f / 60);
+    EXPECT_DOUBLE_EQ(engine.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    stepper.Invoke("later", 2.0f, [] {});
+    EXPECT_NEAR(engine.SecondsUntilDue(), 1.0, 1e-5) << "game time runs twice as fast as real time";
+
+    phases.clear();
+    stepper.Invoke("back to one", 0.0f, [&] { engine.SetStepsPerFrame(1); });
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(phases, (Phases{"service", "step"}));
+    EXPECT_EQ(engine.Clock().FrameCount(), 3u);
+
+    engine.SetStepsPerFrame(0);
+    EXPECT_EQ(engine.StepsPerFrame(), 1) << "a frame always steps once";
+    Engine::Shutdown();
 }
 
 Sequence WaitOneSecond() { co_await WaitSeconds{1.0f}; }
