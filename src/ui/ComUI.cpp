@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "core/GamTools.h"
 #include "core/VellGameManager.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -23,11 +25,18 @@ void ComUI::Init() {
     SetCoinText();
 
     levelText = &RequiredOn<platform::Text>("Text");
+
+    SpeedBut = &RequiredOn<platform::Button>("SpeedBut");
+    SpeedBut->AddListener([this] { OnSpeedBut(); });
+    speedNormal = &RequiredChild("SpeedBut/Off");
+    speedDouble = &RequiredChild("SpeedBut/On");
+    speedText = &RequiredOn<platform::Text>("SpeedBut/Label/Text");
 }
 
 void ComUI::Open() {
     Object().SetActive(true);
     levelText->text = VellGameManager::Instance().Strings.Format("level.label", GamTools::Level());
+    ShowSpeed();
     UIBase::Open();
 }
 
@@ -35,6 +44,8 @@ void ComUI::Open() {
 // bring this screen back over the main screen with no battle running.
 void ComUI::Close() {
     UIBase::Close();
+    // The wheel spins at its own pace.
+    platform::Engine::Current().SetStepsPerFrame(1);
     GlobalCanvas& canvas = GlobalCanvas::Instance();
     if (canvas.IsOpen("InstallUI")) {
         if (auto* settings = canvas.FindUI<InstallUI>("InstallUI", UILayer::Middle)) settings->CloseEvent = nullptr;
@@ -53,4 +64,18 @@ void ComUI::OnInstallBut() {
     if (auto* settings = GlobalCanvas::Instance().FindUI<InstallUI>("InstallUI", UILayer::Middle)) {
         settings->CloseEvent = [this] { Open(); };
     }
+}
+
+void ComUI::OnSpeedBut() {
+    AudioManager::Instance().Play("点击");
+    GamTools::SetBattleSpeed(GamTools::BattleSpeed() == 2 ? 1 : 2);
+    ShowSpeed();
+}
+
+void ComUI::ShowSpeed() {
+    const int speed = GamTools::BattleSpeed();
+    platform::Engine::Current().SetStepsPerFrame(speed);
+    speedNormal->SetActive(speed == 1);
+    speedDouble->SetActive(speed == 2);
+    speedText->text = VellGameManager::Instance().Strings.Format("battle.speed", speed);
 }

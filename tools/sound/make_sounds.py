@@ -80,6 +80,10 @@ def sounds():
         "buy": sequence(tone(note(7), 0.06, 0.4, "square"), tone(note(14), 0.12, 0.4, "square", decay=8)),
         "win": sequence(*(tone(note(n), 0.12, 0.35, "square") for n in (3, 7, 10)), tone(note(15), 0.4, 0.35, "square", decay=3)),
         "loss": sequence(*(tone(note(n), 0.16, 0.35, "square") for n in (3, 2, 1)), tone(note(-2), 0.5, 0.35, "square", decay=2, slide=-40)),
+        # A switch's tick, and the two-note ring of coins coming back for a sold unit.
+        "click": mix(tone(note(24), 0.04, 0.35, "square", decay=60), noise(0.02, 0.25, 80, seed=30)),
+        "sell": sequence(tone(note(19), 0.05, 0.35, "sine"), tone(note(26), 0.05, 0.35, "sine"),
+                         mix(tone(note(31), 0.3, 0.3, "sine", decay=9), tone(note(38), 0.3, 0.12, "sine", decay=12))),
         "unlock": sequence(*(tone(note(n), 0.07, 0.3, "sine") for n in (12, 16, 19, 24)), tone(note(28), 0.35, 0.3, "sine", decay=4)),
         # Soldiers: rifle crack, shell thump, rocket whoosh, laser zap.
         "PersonAtt0": noise(0.18, 0.8, 25, seed=10),
