@@ -246,6 +246,13 @@ void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
     NotifyCoinChanged();
 }
 
+int GamTools::BattleSpeed() {
+    const int speed = Store().GetInt(BattleSpeedKey, 1);
+    return speed == 2 ? 2 : 1;
+}
+
+void GamTools::SetBattleSpeed(int speed) { Store().SetInt(BattleSpeedKey, speed == 2 ? 2 : 1); }
+
 // Kind and name are one cell: a kill between the two writes must not leave half of each.
 // Laying the board out again rewrites every cell as saved: SQLite writes nothing for an
 // unchanged row, so even on a full disk that would pass as a save that worked and end the

@@ -36,6 +36,8 @@ public:
     static constexpr std::string_view IsOnceOpenGameKey = "IsOnceOpenGame";
     // The base payout of the last battle while its wheel is still open; 0 once paid.
     static constexpr std::string_view TurntableOwedCoinKey = "TurntableOwedCoin";
+    // The battle's pace the player chose: 1, or 2 for twice as fast.
+    static constexpr std::string_view BattleSpeedKey = "BattleSpeed";
     static std::string PlayerItemDataEnumKey(int index);
     static std::string PlayerItemDataNameKey(int index);
     static std::string UnlockKey(std::string_view name);
@@ -111,6 +113,10 @@ public:
     static void AddShopPersonCoin(int n);
     static int ShopDinosaurCoin();
     static void AddShopDinosaurCoin(int n);
+
+    // The saved battle pace, 1 or 2; a missing key, a text or any other number reads as 1.
+    static int BattleSpeed();
+    static void SetBattleSpeed(int speed);
 
     // Saves player cell `index`; an empty name is saved as no value. A cell already saved so
     // is not written again.

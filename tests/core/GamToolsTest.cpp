@@ -194,6 +194,22 @@ TEST_F(GamToolsTest, APriceIndexAtTheIntegerLimitStaysThereAndKeepsTheLastPrice)
     }
 }
 
+// Only 1 and 2 are paces: whatever else the key holds, damaged or missing, plays at 1.
+TEST_F(GamToolsTest, TheBattleSpeedReadsOneUnlessTwoIsSaved) {
+    EXPECT_EQ(GamTools::BattleSpeed(), 1) << "a new save";
+    const std::pair<int, int> numbers[] = {{2, 2}, {1, 1}, {0, 1}, {3, 1}, {-2, 1}, {INT_MAX, 1}};
+    for (const auto& [stored, speed] : numbers) {
+        Store().SetInt(GamTools::BattleSpeedKey, stored);
+        EXPECT_EQ(GamTools::BattleSpeed(), speed) << stored;
+    }
+    Store().SetString(GamTools::BattleSpeedKey, "2");
+    EXPECT_EQ(GamTools::BattleSpeed(), 1) << "a text";
+    GamTools::SetBattleSpeed(2);
+    EXPECT_EQ(Store().GetInt(GamTools::BattleSpeedKey, 0), 2);
+    GamTools::SetBattleSpeed(5);
+    EXPECT_EQ(Store().GetInt(GamTools::BattleSpeedKey, 0), 1) << "only a pace is saved";
+}
+
 TEST_F(GamToolsTest, HandlersRunInOrderAndOneAddedMeanwhileWaitsForTheNextChange) {
     std::string calls;
     GamTools::updataCoin = {[&] {

@@ -3,8 +3,9 @@
 
 Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json and its
 mirror image for the computer's side, assets/ItemImage/Left/<Name>.svg,
-assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg, the board pieces (the level badges alone under Board/Badge/) and the house
-ads' pictures under assets/Ads/. Other pictures in those folders are left as they are. The
+assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg, the board pieces (the level badges alone under Board/Badge/), the house
+ads' pictures under assets/Ads/ and the battle-speed switch's faces under assets/UI/Battle/. Other pictures in those
+folders are left as they are. The
 game rasterises SVG with nanosvg, so the drawing sticks to paths and basic shapes with flat
 fills and strokes: no text, filters, masks, clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
 
@@ -618,6 +619,27 @@ def ad_pictures():
             "HouseAdPill": countdown_pill()}
 
 
+def switch_face(top, bottom, base, body):
+    """A switch's face as the settings screen draws its own: a gradient plate on a darker base, a shine on top."""
+    return sized_document(160, 160, [
+        gradient("face", top, bottom),
+        rect(6, 12, 148, 140, 40, base),
+        rect(6, 6, 148, 132, 40, "url(#face)"),
+        flat("M40,18 L120,18 Q140,18 144,36 Q80,26 16,36 Q20,18 40,18 Z", WHITE, 0.4),
+        *body,
+    ])
+
+
+def play_mark(x):
+    return path(f"M{x},44 L{x + 40},72 L{x},100 Z", CLAW, 5)
+
+
+def speed_faces():
+    """The battle-speed switch: grey with one play mark at normal pace, green with two at double pace."""
+    return {"speed_x1": switch_face("#c9d2e3", "#8792ab", "#5b6478", [play_mark(62)]),
+            "speed_x2": switch_face("#8be36a", "#3fae3a", "#2a7a2a", [play_mark(38), play_mark(82)])}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--assets", type=Path, default=Path(__file__).resolve().parents[2] / "assets")
@@ -645,6 +667,9 @@ def main():
         (badges / "Left" / f"{level + 1}.svg").write_text(badge_picture(level, True), encoding="utf-8")
     for name, svg in ad_pictures().items():
         (ads / f"{name}.svg").write_text(svg, encoding="utf-8")
+    battle = args.assets / "UI/Battle"
+    for name, svg in speed_faces().items():
+        (battle / f"{name}.svg").write_text(svg, encoding="utf-8")
 
 
 if __name__ == "__main__":
