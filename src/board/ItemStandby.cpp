@@ -1,5 +1,6 @@
 #include "board/ItemStandby.h"
 
+#include "audio/AudioManager.h"
 #include "battle/CombatBase.h"
 #include "battle/DinosaurCombat.h"
 #include "battle/PersonCombat.h"
@@ -116,7 +117,8 @@ void ItemStandby::SnatchUp() {
     Object().SetLocalScale(scaleBeforeSnatch * kSnatchScale);
 }
 
-// A drop changes two cells: saved together, a kill in between cannot lose or copy a unit.
+// A drop changes two cells, or a cell and the coins: saved together, a kill in between cannot
+// lose or copy a unit or its price.
 void ItemStandby::LayDown() {
     const platform::KeyValueStore::Batch drop(GamTools::Store());
     outlineSkin->SetActive(false);
@@ -136,5 +138,16 @@ void ItemStandby::LayDown() {
             break;
         }
         case ItemOrder::Brck: Object().SetPosition(oldPos); break;
+        case ItemOrder::Sell: Sell(); break;
     }
+}
+
+// Inside the drop's commit: the save never holds the cell emptied without the coins, nor the
+// coins without the cell emptied.
+void ItemStandby::Sell() {
+    const int32_t refund = GamTools::SellCoin(itemEnum, baseData->Level);
+    itemData->SetData(nullptr);
+    GamTools::SetCoinValue(GamTools::CoinSum(int64_t{GamTools::Coin()} + refund));
+    AudioManager::Instance().Play("出售");
+    Recycle();
 }

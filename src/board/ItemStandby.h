@@ -46,6 +46,8 @@ public:
     // Start and end of a drag.
     void SnatchUp();
     void LayDown();
+    // The unit leaves its cell and the board for the sell zone's refund, with a sound.
+    void Sell();
 
     bool IsPlayer() const { return isPlayer; }
     void SetIsPlayer(bool player) { isPlayer = player; }

@@ -23,6 +23,7 @@
 #include "platform/ui/Toggle.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ItemShowUI.h"
+#include "ui/SellUI.h"
 
 namespace {
 
@@ -145,6 +146,14 @@ void VellSceneManager::SnatchUp(platform::SceneObject& tran) {
     GlobalCanvas::Instance().SetCanvasGroupRaycasts(false);
     snatchUpTam = &tran;
     isSnatchUp = true;
+    if (!SellUI::Offered()) return;
+    if (auto* sellZone = GlobalCanvas::Instance().FindUI<SellUI>("SellUI", UILayer::MiddleTop))
+        sellZone->OfferFor(*tran.GetComponent<ItemStandby>());
+}
+
+SellUI* VellSceneManager::OpenSellZone() const {
+    GlobalCanvas& screens = GlobalCanvas::Instance();
+    return screens.IsOpen("SellUI") ? screens.FindUI<SellUI>("SellUI", UILayer::MiddleTop) : nullptr;
 }
 
 void VellSceneManager::PlayerMove() {
@@ -183,6 +192,7 @@ SceneNowItemData* VellSceneManager::GetMinDisToggle(const platform::SceneObject&
 ItemOrder VellSceneManager::LayDown() {
     GlobalCanvas::Instance().SetCanvasGroupRaycasts(true);
     const ItemOrder order = GetOrder();
+    if (SellUI* sellZone = OpenSellZone()) sellZone->Close();
     snatchUpTam = nullptr;
     isSnatchUp = false;
     GamTools::RecoverItemToggles();
@@ -190,6 +200,10 @@ ItemOrder VellSceneManager::LayDown() {
 }
 
 ItemOrder VellSceneManager::GetOrder() {
+    if (const SellUI* sellZone = OpenSellZone();
+        sellZone != nullptr && sellZone->IsOver(platform::Engine::Current().Pointer().Position())) {
+        return ItemOrder::Sell;
+    }
     SceneNowItemData& target = *GetMinDisToggle();
     if (target.itemEnum == ItemEnum::Null) return ItemOrder::Move;
     const ItemStandby& held = *snatchUpTam->GetComponent<ItemStandby>();

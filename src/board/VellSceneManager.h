@@ -12,6 +12,7 @@
 
 class ItemStandby;
 class SceneNowItemData;
+class SellUI;
 
 namespace platform {
 class Camera;
@@ -63,7 +64,8 @@ public:
     platform::RectTransform* SetFanger(int idx, bool isopen);
     platform::SceneObject* Panl() const { return panl; }
 
-    // Starts holding `tran`; the interface ignores the pointer until the drop.
+    // Starts holding `tran`; the interface ignores the pointer until the drop. Where a sale is
+    // offered the sell zone opens.
     void SnatchUp(platform::SceneObject& tran);
     // The held unit follows the pointer over the board and lights the nearest player cell.
     void PlayerMove();
@@ -72,9 +74,10 @@ public:
     // The player cell nearest to the held unit, or to `tra`; ties go to the lower index.
     SceneNowItemData* GetMinDisToggle();
     SceneNowItemData* GetMinDisToggle(const platform::SceneObject& tra);
-    // Ends holding and resolves the drop.
+    // Ends holding and resolves the drop; the sell zone closes.
     ItemOrder LayDown();
-    // Decides the outcome of the drop and carries a merge out.
+    // Decides the outcome of the drop and carries a merge out: a release over the open sell
+    // zone sells, whatever cell is nearest.
     ItemOrder GetOrder();
 
     // Places a new unit on the first empty player cell; false when every cell is taken.
@@ -115,6 +118,8 @@ private:
     void PlaceComputerUnits();
     void ShowSavedArmy();
     void ShowSavedScreens();
+    // The sell zone while it shows, else none.
+    SellUI* OpenSellZone() const;
 
     bool isSnatchUp = false;
     platform::SceneObject* panl = nullptr;

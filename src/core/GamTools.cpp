@@ -246,6 +246,15 @@ void GamTools::AdvancePriceIndex(std::string_view indexKey, int n) {
     NotifyCoinChanged();
 }
 
+// A unit of list position `level` was merged from 2^level first-level units.
+int32_t GamTools::SellCoin(ItemEnum kind, int level) {
+    if (kind == ItemEnum::Null) return 0;
+    const int64_t price = kind == ItemEnum::Person ? ShopPersonCoin() : ShopDinosaurCoin();
+    // 2^32 first-level units are worth more than the coin limit at any price of one coin or more.
+    const int units = std::clamp(level, 0, 32);
+    return CoinSum((price << units) / 2);
+}
+
 int GamTools::BattleSpeed() {
     const int speed = Store().GetInt(BattleSpeedKey, 1);
     return speed == 2 ? 2 : 1;

@@ -113,6 +113,10 @@ public:
     static void AddShopPersonCoin(int n);
     static int ShopDinosaurCoin();
     static void AddShopDinosaurCoin(int n);
+    // What a unit of `kind` at list position `level` (0 for the first) sells for: half of what
+    // its 2^level first-level units would cost at the kind's price today, stopping at the coin
+    // limit; 0 for no kind.
+    static int32_t SellCoin(ItemEnum kind, int level);
 
     // The saved battle pace, 1 or 2; a missing key, a text or any other number reads as 1.
     static int BattleSpeed();

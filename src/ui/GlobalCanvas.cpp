@@ -18,8 +18,8 @@ constexpr std::string_view kScreenFolder = "Prefabs/UI/";
 constexpr size_t kLayerCount = 4;
 // Every screen the game opens. A screen opened only after the first battle would otherwise be
 // found missing there, with the player stuck.
-constexpr std::string_view kScreens[] = {"BootUI",     "GamUI",     "GuideUI",  "ComUI",       "TurntableUI",
-                                         "ItemShowUI", "InstallUI", "UnlockUI", "SaveNoticeUI"};
+constexpr std::string_view kScreens[] = {"BootUI",     "GamUI",     "GuideUI",  "ComUI",        "TurntableUI",
+                                         "ItemShowUI", "InstallUI", "UnlockUI", "SaveNoticeUI", "SellUI"};
 // Canvas pixels (y down, from the top-left) to MainCanvas's rectangle (y up, from its centre).
 constexpr glm::vec2 kCanvasCentre{platform::Renderer::kCanvasWidth / 2, platform::Renderer::kCanvasHeight / 2};
 

@@ -9,6 +9,7 @@
 #include "ui/InstallUI.h"
 #include "ui/ItemShowUI.h"
 #include "ui/SaveNoticeUI.h"
+#include "ui/SellUI.h"
 #include "ui/TurntableUI.h"
 #include "ui/UnlockUI.h"
 
@@ -22,6 +23,7 @@ void RegisterUiComponents() {
     platform::ComponentRegistry::Register<InstallUI>();
     platform::ComponentRegistry::Register<GuideUI>();
     platform::ComponentRegistry::Register<SaveNoticeUI>();
+    platform::ComponentRegistry::Register<SellUI>();
     // The earnings label is a world-space piece of interface.
     platform::ComponentRegistry::Register<EarnUI>();
 }

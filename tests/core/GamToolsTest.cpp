@@ -194,6 +194,34 @@ TEST_F(GamToolsTest, APriceIndexAtTheIntegerLimitStaysThereAndKeepsTheLastPrice)
     }
 }
 
+// A sale pays half of what the unit's first-level units cost at its own kind's price today.
+TEST_F(GamToolsTest, AUnitSellsForHalfOfItsFirstLevelUnitsAtTodaysPriceOfItsKind) {
+    const struct {
+        const char* what;
+        int personIndex;
+        int dinosaurIndex;
+        ItemEnum kind;
+        int level;
+        int32_t coins;
+    } cases[] = {
+        {"a first-level soldier at the first price", 0, 0, ItemEnum::Person, 0, 5},
+        {"a second-level soldier is two first-level ones", 0, 0, ItemEnum::Person, 1, 10},
+        {"a third-level soldier is four", 0, 0, ItemEnum::Person, 2, 20},
+        {"prices have risen since the units were bought", 2, 0, ItemEnum::Person, 2, 60},
+        {"a dinosaur goes by the dinosaur price", 2, 1, ItemEnum::Dinosaur, 1, 20},
+        {"a price index past the list keeps the last price", 9, 9, ItemEnum::Dinosaur, 0, 15},
+        {"a level far past any catalogue stops at the coin limit", 0, 0, ItemEnum::Person, 40, INT32_MAX},
+        {"a negative level counts as the first", 0, 0, ItemEnum::Person, -1, 5},
+        {"no kind sells for nothing", 2, 2, ItemEnum::Null, 3, 0},
+    };
+    for (const auto& c : cases) {
+        Store().SetInt(GamTools::ShopPersonIndexKey, c.personIndex);
+        Store().SetInt(GamTools::ShopDinosaurIndexKey, c.dinosaurIndex);
+        EXPECT_EQ(GamTools::SellCoin(c.kind, c.level), c.coins) << c.what;
+    }
+    EXPECT_EQ(notified_, 0) << "telling the refund changes nothing";
+}
+
 // Only 1 and 2 are paces: whatever else the key holds, damaged or missing, plays at 1.
 TEST_F(GamToolsTest, TheBattleSpeedReadsOneUnlessTwoIsSaved) {
     EXPECT_EQ(GamTools::BattleSpeed(), 1) << "a new save";

@@ -25,6 +25,9 @@ protected:
     // A real press and release at the centre of the widget "SCREEN/PATH", one frame each.
     static void Click(std::string_view screenAndPath);
 
+    // The save of the game that Boot starts.
+    std::filesystem::path SaveFile() const { return data_ / "save.db"; }
+
     std::unique_ptr<GameSession> session_;
 
 private:

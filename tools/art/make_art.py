@@ -4,8 +4,8 @@
 Writes assets/ItemImage/<Name>.svg for every unit of assets/Json/PDItemDataJson.json and its
 mirror image for the computer's side, assets/ItemImage/Left/<Name>.svg,
 assets/UI/Shop/shop{Person,Dinosaur}{T,F}.svg, the board pieces (the level badges alone under Board/Badge/), the house
-ads' pictures under assets/Ads/ and the battle-speed switch's faces under assets/UI/Battle/. Other pictures in those
-folders are left as they are. The
+ads' pictures under assets/Ads/, the battle-speed switch's faces under assets/UI/Battle/ and the sell zone under
+assets/UI/Shop/. Other pictures in those folders are left as they are. The
 game rasterises SVG with nanosvg, so the drawing sticks to paths and basic shapes with flat
 fills and strokes: no text, filters, masks, clip paths, CSS or <use>. Digits of the level badge are stroked paths for the same reason.
 
@@ -640,6 +640,21 @@ def speed_faces():
             "speed_x2": switch_face("#8be36a", "#3fae3a", "#2a7a2a", [play_mark(38), play_mark(82)])}
 
 
+def sell_plate(face, rim):
+    """The plate over the buy row that takes a held unit back for coins; the game writes the words."""
+    return sized_document(420, 150, [
+        rect(6, 14, 408, 130, 36, shade(face)),
+        rect(6, 6, 408, 130, 36, face),
+        f'<rect x="18" y="18" width="384" height="106" rx="26" fill="none" stroke="{rim}" stroke-width="6"/>',
+        flat("M44,20 L376,20 Q396,20 398,40 Q210,28 22,40 Q24,20 44,20 Z", WHITE, 0.3),
+    ])
+
+
+def sell_pictures():
+    """Red while a unit is held, lit gold-rimmed and brighter while it hovers over the plate."""
+    return {"sell_zone": sell_plate("#d9443a", "#f59a8f"), "sell_zone_lit": sell_plate("#f0642e", "#ffe14d")}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--assets", type=Path, default=Path(__file__).resolve().parents[2] / "assets")
@@ -670,6 +685,8 @@ def main():
     battle = args.assets / "UI/Battle"
     for name, svg in speed_faces().items():
         (battle / f"{name}.svg").write_text(svg, encoding="utf-8")
+    for name, svg in sell_pictures().items():
+        (shop / f"{name}.svg").write_text(svg, encoding="utf-8")
 
 
 if __name__ == "__main__":
