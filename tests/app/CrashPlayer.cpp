@@ -10,6 +10,7 @@
 #include "core/GamTools.h"
 #include "platform/base/Log.h"
 #include "ui/GlobalCanvas.h"
+#include "ui/SellUI.h"
 #include "ui/TurntableUI.h"
 
 namespace {
@@ -45,10 +46,12 @@ bool CrashPlayer::Act() {
         const bool hasUnits = !OccupiedCells().empty();
         if (roll < 12) {
             done = Buy();
-        } else if (roll < 19 && hasUnits) {
+        } else if (roll < 18 && hasUnits) {
             const std::string drag = RandomDrag();
             out_ << "do " << drag << std::endl;
             done = Run(drag + "\n");
+        } else if (roll < 19 && hasUnits) {
+            done = Sell();
         } else if (hasUnits) {
             done = Battle();
         } else {
@@ -64,6 +67,32 @@ bool CrashPlayer::Buy() {
     const bool person = Roll(random_, 2) == 0;
     out_ << "do buy " << (person ? "Person" : "Dinosaur") << std::endl;
     return Run(person ? "click GamUI/ShopButs/shopPersonBut\n" : "click GamUI/ShopButs/shopDinosaurBut\n");
+}
+
+// "sell CELL REFUND": the press that holds the unit saves nothing, so the action is written
+// once the zone shows what the drop will pay.
+bool CrashPlayer::Sell() {
+    const std::vector<int> occupied = OccupiedCells();
+    const int cell = occupied[std::uniform_int_distribution<size_t>(0, occupied.size() - 1)(random_)];
+    const auto unit = GameProbe::UnitPoint(cell);
+    if (!unit) {
+        out_ << "failed no unit to press on cell " << cell << std::endl;
+        return false;
+    }
+    if (!Run("press " + std::to_string(unit->x) + " " + std::to_string(unit->y) + "\n")) return false;
+    std::string why;
+    const auto zone = GameProbe::WidgetCentre("SellUI/Zone", why);
+    if (!zone) {
+        out_ << "failed no sell zone: " << why << std::endl;
+        return false;
+    }
+    const SellUI& sellZone = *GlobalCanvas::Instance().FindUI<SellUI>("SellUI", UILayer::MiddleTop);
+    out_ << "do sell " << cell << " " << sellZone.Refund() << std::endl;
+    const std::string at = std::to_string(zone->x) + " " + std::to_string(zone->y);
+    if (!Run("move " + at + "\nrelease " + at + "\n")) return false;
+    if (GameProbe::PlayerCell(cell) == "Null") return true;
+    out_ << "failed the drop on the sell zone left cell " << cell << " " << GameProbe::PlayerCell(cell) << std::endl;
+    return false;
 }
 
 // Ends on the open wheel: the level raise and what the wheel owes are saved by then.

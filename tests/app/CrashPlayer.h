@@ -7,7 +7,7 @@
 
 class HeadlessHost;
 
-// The player of the crash test's child process: random buys, drags, battles and the wheel
+// The player of the crash test's child process: random buys, drags, sales, battles and the wheel
 // through the script host, with house ads on, forever. Before each action it writes
 // "do <action>", after it the state line, both flushed, so whoever kills it knows what was
 // saved and what may be half done. On the wheel it writes "pays N" for each payout it asks for.
@@ -29,6 +29,8 @@ private:
     // and the base payout the open wheel shows.
     void ReportState();
     bool Buy();
+    // A unit dropped on the sell zone.
+    bool Sell();
     bool Battle();
     bool CloseWheel();
     bool WatchWheelAd();

@@ -283,6 +283,11 @@ void ExpectLastReportKept(const Catalogue& catalogue, const SavedGame& saved, co
         const auto from = static_cast<size_t>(std::stoi(report.pending.at(1)));
         const auto to = static_cast<size_t>(std::stoi(report.pending.at(2)));
         for (const Progress& p : Drops(catalogue, before, from, to)) outcomes.push_back(p);
+    } else if (action == "sell") {
+        Progress sold = before;
+        sold.cells.at(static_cast<size_t>(std::stoi(report.pending.at(1)))) = "Null";
+        sold.coins = GamTools::CoinSum(int64_t{before.coins} + std::stoi(report.pending.at(2)));
+        outcomes.push_back(sold);
     } else if (action == "battle" && IsBattleEnd(before, saved.progress)) {
         return;
     } else if (action == "close-wheel" || action == "wheel-ad") {
