@@ -37,10 +37,9 @@ void SellUI::Close() {
     Object().SetActive(false);
 }
 
-// The tutorial places its units on cells of its own: a sale there would lose its way.
-bool SellUI::Offered() {
-    return GlobalCanvas::Instance().IsOpen("GamUI") && GamTools::Store().GetInt(GamTools::GuideKey, 1) == 0;
-}
+// The tutorial plays on a screen of its own, which the main screen opens instead of itself
+// until the tutorial is over: the tutorial's drags find no sale.
+bool SellUI::Offered() { return GlobalCanvas::Instance().IsOpen("GamUI"); }
 
 void SellUI::OfferFor(const ItemStandby& unit) {
     refund = GamTools::SellCoin(unit.itemEnum, unit.baseData->Level);

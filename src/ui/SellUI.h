@@ -31,7 +31,7 @@ public:
     // Hides the zone.
     void Close() override;
 
-    // Whether a unit held now may be sold: on the main screen once the tutorial is over.
+    // Whether a unit held now may be sold: on the main screen, which the tutorial never shows.
     static bool Offered();
     // Opens the zone for `unit` at its refund.
     void OfferFor(const ItemStandby& unit);

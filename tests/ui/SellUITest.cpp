@@ -6,13 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "app/FrameDrawer.h"
 #include "app/GameProbe.h"
 #include "core/GamTools.h"
 #include "platform/base/Log.h"
+#include "platform/render/Color.h"
 #include "platform/save/FailingDiskVfs.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/GlobalCanvas.h"
 #include "ui/ScreenSessionFixture.h"
+#include "ui/SellUI.h"
 
 namespace {
 
@@ -63,6 +67,23 @@ private:
     size_t at_;
 };
 
+// The colour of the plate's inner rim on its right side, as drawn: pink at rest, yellow lit.
+platform::Color RimColour(FrameDrawer& drawer) {
+    drawer.Draw();
+    const platform::FRect plate =
+        GlobalCanvas::Instance().FindUI<SellUI>("SellUI", UILayer::MiddleTop)->zone->CanvasRect();
+    // The rim's stroke is centred 18 of the picture's 420 units in from its right edge.
+    const int x = static_cast<int>(plate.x + plate.w * (1.0f - 18.0f / 420.0f));
+    const int y = static_cast<int>(plate.y + plate.h / 2);
+    SDL_Rect one{x, y, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(drawer.Output().Sdl(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel), 255};
+}
+
+bool Yellow(platform::Color c) { return c.r > 220 && c.g > 200 && c.b < 110; }
+bool Pink(platform::Color c) { return c.r > 220 && c.g < 180 && c.b > 120; }
+
 class SellUITest : public ScreenSessionFixture {
 protected:
     void TearDown() override {
@@ -90,6 +111,40 @@ protected:
 };
 
 }  // namespace
+
+// Held anywhere, the zone shows at rest; with the pointer over it, it lights up and names the
+// refund; off it again, it rests.
+TEST_F(SellUITest, TheZoneLightsUpAndNamesTheRefundOnlyWhileThePointerIsOverIt) {
+    Boot();
+    FrameDrawer drawer(platform::Renderer::CreateHeadless(720, 1280));
+    platform::PointerInput& pointer = platform::Engine::Current().Pointer();
+    const glm::vec2 unit = *GameProbe::UnitPoint(GamTools::FirstDinosaurCell);
+    pointer.Press(unit);
+    Advance(1);
+    ASSERT_TRUE(GlobalCanvas::Instance().IsOpen("SellUI"));
+    std::string why;
+    const glm::vec2 zone = *GameProbe::WidgetCentre("SellUI/Zone", why);
+    const struct {
+        const char* where;
+        glm::vec2 point;
+        bool lit;
+        const char* words;
+    } steps[] = {{"pressed", unit, false, "DROP HERE TO SELL"},
+                 {"over the zone", zone, true, "SELL $ 50"},
+                 {"back over the board", unit, false, "DROP HERE TO SELL"}};
+    for (const auto& step : steps) {
+        pointer.Move(step.point);
+        Advance(1);
+        const platform::Color rim = RimColour(drawer);
+        EXPECT_TRUE(step.lit ? Yellow(rim) : Pink(rim))
+            << step.where << ": rim " << int{rim.r} << "," << int{rim.g} << "," << int{rim.b};
+        EXPECT_EQ(GameProbe::LabelText("SellUI/Zone/Label", why), step.words) << step.where << why;
+    }
+    pointer.Release(unit);
+    Advance(1);
+    EXPECT_FALSE(GlobalCanvas::Instance().IsOpen("SellUI"));
+    EXPECT_EQ(GameProbe::PlayerCell(GamTools::FirstDinosaurCell), "Dinosaur:Hatchling");
+}
 
 // The coins' handlers run inside the sale, after the cell was emptied and the coins written:
 // another reader must still find the unit and the old coins then, and both changes after it.
