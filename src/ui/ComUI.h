@@ -19,8 +19,8 @@ public:
     platform::Button* SpeedBut = nullptr;
     platform::Text* speedText = nullptr;
 
-    // Binds the settings button and follows every change of coins from now on. Throws
-    // DataError when the template lacks one of the screen's objects.
+    // Binds the settings button and the pace switch and follows every change of coins from now
+    // on. Throws DataError when the template lacks one of the screen's objects.
     void Init() override;
     // Shows the screen with the current level, input on; the battle runs at the saved pace.
     void Open() override;
