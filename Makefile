@@ -45,3 +45,20 @@ format: deps
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
+
+# The game in a browser: build-web/ holds the page, its script, the wasm and the packed assets.
+# The libraries for WebAssembly are built once into .web-deps/ (scripts/build-web-deps).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+WEB_ENV = EM_CACHE=$(CURDIR)/.web-deps/em-cache NODE_PATH=$$(dirname $$(dirname $$(dpkg -L node-acorn | grep '/acorn/package.json$$')))
+
+.PHONY: web web-run
+web:
+	@scripts/build-web-deps >/dev/null
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "web: $(WEB_BUILD)/index.html, rexrifles.js, rexrifles.wasm, rexrifles.data"
+
+web-run: web
+	@echo "web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	@cd $(WEB_BUILD) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)

@@ -29,6 +29,16 @@ constexpr float kLongestStep = 0.1f;
 constexpr int kStillFramesBeforeSleep = 30;
 // Timed work this close keeps the frames coming, so it runs at its time and not a sleep late.
 constexpr double kDueSoonSeconds = 2.0 * kFrameSeconds;
+#ifdef __EMSCRIPTEN__
+// The browser calls each frame at the display's pace and none in a hidden tab: the page never
+// sleeps or waits out a frame itself, which would only stall the browser.
+constexpr bool kPacedByBrowser = true;
+// The data folder goes to IndexedDB whole after every save: pictures kept in it would go too.
+constexpr bool kKeepsPictures = false;
+#else
+constexpr bool kPacedByBrowser = false;
+constexpr bool kKeepsPictures = true;
+#endif
 constexpr const char* kHeadlessHint =
     "WindowHost: without a display the game plays headless: rexrifles autoplay, or rexrifles --headless";
 
@@ -80,7 +90,7 @@ void WakeTheWindow() {
 
 WindowHost::WindowHost(const LaunchOptions& options)
     : session_(options, [this] { return OpenWindow(); }),
-      drawer_(std::move(window_), session_.SpriteFolder()),
+      drawer_(std::move(window_), kKeepsPictures ? session_.SpriteFolder() : std::filesystem::path()),
       lastStep_(Now()) {
     platform::MainThreadQueue::SetWakeUp(WakeTheWindow);
 }
@@ -103,7 +113,7 @@ int WindowHost::Run() {
 }
 
 bool WindowHost::Frame() {
-    if (stillFrames_ >= kStillFramesBeforeSleep) lastStep_ = SleepAndCatchUp(lastStep_);
+    if (!kPacedByBrowser && stillFrames_ >= kStillFramesBeforeSleep) lastStep_ = SleepAndCatchUp(lastStep_);
     if (!HandleEvents()) return false;
     frameStart_ = Now();
     session_.Step(std::min(static_cast<float>(frameStart_ - lastStep_), kLongestStep));
@@ -117,11 +127,11 @@ bool WindowHost::Frame() {
 // without vsync would spin. Pictures made ahead take at least a little of each frame while
 // they wait, as vsync may leave no time over. A window about to sleep waits in the next frame.
 void WindowHost::FinishFrame() {
-    if (stillFrames_ >= kStillFramesBeforeSleep) return;
+    if (!kPacedByBrowser && stillFrames_ >= kStillFramesBeforeSleep) return;
     drawer_.PrepareHidden(&session_.Ads(),
                           std::max(frameStart_ + kFrameSeconds - Now() - kSleepMargin, kLeastPrepareSeconds));
     const double left = frameStart_ + kFrameSeconds - Now();
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    if (!kPacedByBrowser && left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
 }
 
 // A battle, a held pointer (a drag) and an ad on screen always step; anything else moves only
@@ -174,13 +184,19 @@ void WindowHost::ForwardPointer(const SDL_Event& event) {
     }
 }
 
+int RunWindow(const LaunchOptions& options) {
+    return TellingStartFailures([&options] {
+        WindowHost host(options);
+        return host.Run();
+    });
+}
+
 // A save the game cannot open, or one that a second copy of the game holds, is said in the
 // terminal and, since a player who started the game from a menu sees no terminal, in a box;
 // without a display the box fails at once.
-int RunWindow(const LaunchOptions& options) {
+int TellingStartFailures(const std::function<int()>& play) {
     try {
-        WindowHost host(options);
-        return host.Run();
+        return play();
     } catch (const platform::NoDisplay& e) {
         // No box either: the terminal also says how to play without a window.
         platform::Log::Error("{}", e.what());

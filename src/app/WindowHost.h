@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "app/FrameDrawer.h"
@@ -53,3 +54,6 @@ private:
 
 // The window run of the command line.
 int RunWindow(const LaunchOptions& options);
+// Runs `play` and returns its exit code; a game that cannot start for want of a display or of
+// its save returns 1, having said why in the log and, where there is a display, in a box.
+int TellingStartFailures(const std::function<int()>& play);

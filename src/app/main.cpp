@@ -9,6 +9,9 @@
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "app/WindowHost.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebHost.h"
+#endif
 #include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
 
@@ -21,7 +24,11 @@ int Run(const LaunchOptions& options) {
         case LaunchMode::Autoplay: return RunAutoplay(options);
         case LaunchMode::Window: break;
     }
+#ifdef __EMSCRIPTEN__
+    return RunWeb(options);
+#else
     return RunWindow(options);
+#endif
 }
 
 }  // namespace

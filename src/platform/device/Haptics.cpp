@@ -6,6 +6,9 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RingBuffer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/device/BrowserVibration.h"
+#endif
 
 namespace platform {
 namespace {
@@ -54,8 +57,12 @@ void Haptics::Close() {
 void Haptics::Trigger(HapticKind kind) {
     Open();
     triggered.Push([kind](HapticKind& slot) { slot = kind; });
-    if (haptic == nullptr) return;
     const Rumble rumble = kind == HapticKind::Selection ? kSelection : kDefault;
+#ifdef __EMSCRIPTEN__
+    // A browser has no rumble device for SDL; a phone's browser vibrates instead.
+    BrowserVibration::Vibrate(rumble.milliseconds);
+#endif
+    if (haptic == nullptr) return;
     SDL_HapticRumblePlay(haptic, rumble.strength, rumble.milliseconds);
 }
 

@@ -84,8 +84,10 @@ std::optional<SpriteDiskCache::Key> SpriteDiskCache::KeyOf(const std::filesystem
     const uintmax_t size = std::filesystem::file_size(absolute, ec);
     if (ec) return std::nullopt;
     Key key;
-    key.text = absolute.string() + '\n' + std::to_string(modified.time_since_epoch().count()) + '\n' +
-               std::to_string(size) + '\n' + std::to_string(width) + 'x' + std::to_string(height);
+    // Some standard libraries count file time in 128 bits, which to_string does not take.
+    const auto ticks = static_cast<long long>(modified.time_since_epoch().count());
+    key.text = absolute.string() + '\n' + std::to_string(ticks) + '\n' + std::to_string(size) + '\n' +
+               std::to_string(width) + 'x' + std::to_string(height);
     // The name comes from the hash alone: nothing read from outside picks where a file goes.
     key.file = folder_ / (Hex(NameHash(key.text)) + ".pixels");
     return key;

@@ -14,6 +14,10 @@ namespace platform {
 namespace {
 
 constexpr const char* kCjkCandidates[] = {
+#ifdef __EMSCRIPTEN__
+    // The browser build's own: cut to the glyphs of the string tables (tools/web).
+    "/fonts/cjk-subset.ttf",
+#endif
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
     "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",

@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "platform/base/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/save/BrowserStorage.h"
+#endif
 
 namespace platform {
 namespace {
@@ -244,7 +247,13 @@ void KeyValueStore::RollBack() {
     }
 }
 
-void KeyValueStore::Saved() { failing_ = false; }
+void KeyValueStore::Saved() {
+    failing_ = false;
+#ifdef __EMSCRIPTEN__
+    // In the browser a commit lasts only once the folder reaches IndexedDB.
+    if (file_ != kInMemory) BrowserStorage::Persist();
+#endif
+}
 
 void KeyValueStore::Failed(std::string_view what, const std::string& why) {
     Log::Error("KeyValueStore: {} {}: {}; nothing of it was saved", what, file_.string(), why);

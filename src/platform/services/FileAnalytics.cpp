@@ -5,6 +5,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
+#include "platform/scene/MainThreadQueue.h"
 
 namespace platform {
 
@@ -15,9 +16,16 @@ FileAnalytics::~FileAnalytics() {
 }
 
 void FileAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the answer comes between frames instead.
+    MainThreadQueue::Post([done = std::move(done)] {
+        if (done) done(DependencyStatus::Available);
+    });
+#else
     workers_.emplace_back([done = std::move(done)] {
         if (done) done(DependencyStatus::Available);
     });
+#endif
 }
 
 void FileAnalytics::LogEvent(const std::string& name, const std::string& parameter, const std::string& value) {

@@ -16,7 +16,8 @@ public:
     FileAnalytics(const FileAnalytics&) = delete;
     FileAnalytics& operator=(const FileAnalytics&) = delete;
 
-    // `done` runs on a worker thread with Available.
+    // `done` runs on a worker thread with Available (in the browser, on the main thread between
+    // frames).
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
     DependencyStatus CheckDependencies() override { return DependencyStatus::Available; }
     void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) override;

@@ -7,13 +7,12 @@
 #include "platform/data/JsonReader.h"
 #include "platform/save/KeyValueStore.h"
 #include "platform/scene/MainThreadQueue.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/services/CurlLibrary.h"
+#endif
 
 namespace platform {
 namespace {
-
-// How long the transfer waits on the network at most before it looks whether the game quits.
-constexpr int kQuitCheckMs = 50;
 
 // The query part may carry a token, so logs show the address without it.
 std::string Loggable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
@@ -31,6 +30,16 @@ int64_t SecondsNow() {
 }
 
 HttpRemoteConfig::Answer Refused(std::string why) { return {std::move(why), {}, {}}; }
+
+#ifdef __EMSCRIPTEN__
+HttpRemoteConfig::Answer AnswerOf(const BrowserFetch::Result& result, const RemoteConfig::ValueCheck& check) {
+    if (!result.failure.empty()) return Refused(result.failure);
+    if (result.status < 200 || result.status >= 300) return Refused("HTTP status " + std::to_string(result.status));
+    return HttpRemoteConfig::ReadAnswer(result.body, check);
+}
+#else
+// How long the transfer waits on the network at most before it looks whether the game quits.
+constexpr int kQuitCheckMs = 50;
 
 // What arrives of one answer; `refusal` is set when a limit stopped it.
 struct Transfer {
@@ -87,6 +96,7 @@ CURLcode Perform(const CurlLibrary& c, CURL* curl, const std::atomic<bool>& stop
     c.multiRemoveHandle(multi.get(), curl);
     return code;
 }
+#endif
 
 }  // namespace
 
@@ -146,6 +156,15 @@ void HttpRemoteConfig::Fetch(std::function<void(FetchOutcome)> done) {
         return;
     }
     const std::lock_guard lock(mutex_);
+#ifdef __EMSCRIPTEN__
+    const BrowserFetch::Limits limits{kMaxAnswerBytes, kMaxHeaderBytes, kTotalTimeoutMs};
+    fetches_.push_back(std::make_unique<BrowserFetch>(
+        url_, limits, [this, alive, check = check_, done = std::move(done)](BrowserFetch::Result result) mutable {
+            MainThreadQueue::Post([this, alive, answer = AnswerOf(result, check), done = std::move(done)]() mutable {
+                if (!alive.expired()) Complete(std::move(answer), done);
+            });
+        }));
+#else
     workers_.emplace_back([this, alive, url = url_, check = check_, done = std::move(done)]() mutable {
         Answer answer = Request(url, check, stopping_);
         if (stopping_) return;
@@ -153,8 +172,10 @@ void HttpRemoteConfig::Fetch(std::function<void(FetchOutcome)> done) {
             if (!alive.expired()) Complete(std::move(answer), done);
         });
     });
+#endif
 }
 
+#ifndef __EMSCRIPTEN__
 HttpRemoteConfig::Answer HttpRemoteConfig::Request(const std::string& url, const ValueCheck& check,
                                                    const std::atomic<bool>& stopping) {
     std::string why;
@@ -188,6 +209,7 @@ HttpRemoteConfig::Answer HttpRemoteConfig::Request(const std::string& url, const
     if (status < 200 || status >= 300) return Refused("HTTP status " + std::to_string(status));
     return ReadAnswer(transfer.body, check);
 }
+#endif
 
 HttpRemoteConfig::Answer HttpRemoteConfig::ReadAnswer(std::string_view body, const ValueCheck& check) {
     const Json json = Json::parse(body, nullptr, false);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/services/RemoteConfig.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/services/BrowserFetch.h"
+#endif
 
 namespace platform {
 
@@ -70,6 +73,10 @@ private:
     ValueCheck check_;
     FetchInfo info_;
     std::vector<std::thread> workers_;
+#ifdef __EMSCRIPTEN__
+    // The browser has no threads for the request: its own fetch runs it.
+    std::vector<std::unique_ptr<BrowserFetch>> fetches_;
+#endif
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
