@@ -56,7 +56,7 @@ WEB_ENV = EM_CACHE=$(CURDIR)/.web-deps/em-cache NODE_PATH=$$(dirname $$(dirname 
 web:
 	@scripts/build-web-deps >/dev/null
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) -- --no-print-directory
 	@echo "web: $(WEB_BUILD)/index.html, rexrifles.js, rexrifles.wasm, rexrifles.data"
 
 web-run: web
