@@ -39,7 +39,7 @@
   Module['arguments'] = args;
 
   // One copy to IndexedDB at a time; a commit made meanwhile is copied by the next.
-  var save = {synced: 0, running: false, again: false};
+  var save = {synced: 0, running: false, again: false, held: false};
   save.busy = function () {
     return save.running || save.again;
   };
@@ -85,6 +85,20 @@
     settings.forEach(function (setting) {
       ENV[setting[0]] = setting[1];
     });
+    // One game per save, as on the desktop: two tabs would each play their own copy in memory
+    // and overwrite each other's in IndexedDB. The lock is the page's until it closes; a
+    // browser without Web Locks plays unguarded.
+    addRunDependency('rex-lock');
+    if (typeof navigator == 'object' && navigator.locks) {
+      navigator.locks.request('rexrifles-save', {ifAvailable: true}, function (lock) {
+        save.held = lock !== null;
+        removeRunDependency('rex-lock');
+        if (lock) return new Promise(function () {});
+      });
+    } else {
+      save.held = true;
+      removeRunDependency('rex-lock');
+    }
     FS.mkdir(saveFolder);
     FS.mount(IDBFS, {}, saveFolder);
     addRunDependency('rex-save');

@@ -11,7 +11,7 @@ import vm from 'node:vm';
 const script = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../web/pre.js'), 'utf8');
 
 // Runs the script as the page would, then its preRun; returns what the game would see.
-function start(search, {loadError = null} = {}) {
+function start(search, {loadError = null, navigator = undefined} = {}) {
   const warnings = [];
   const errors = [];
   const syncs = [];
@@ -33,6 +33,7 @@ function start(search, {loadError = null} = {}) {
       },
     },
     IDBFS: {},
+    navigator,
     addRunDependency: (name) => dependencies.add(name),
     removeRunDependency: (name) => dependencies.delete(name),
   };
@@ -75,6 +76,27 @@ test('the game starts only once the kept save is read back, and also when it can
     assert.equal(run.dependencies.size, 0, String(loadError));
     assert.equal(run.errors.length, loadError ? 1 : 0, String(loadError));
   }
+});
+
+test('the save belongs to this page only while no other tab holds it', () => {
+  const tabs = new Set();
+  // Web Locks as the browser keeps them: the first tab gets the lock, a second gets none.
+  const locks = {
+    request(name, options, granted) {
+      assert.equal(options.ifAvailable, true);
+      if (tabs.has(name)) return granted(null);
+      tabs.add(name);
+      return granted({name});
+    },
+  };
+  const first = start('', {navigator: {locks}});
+  const second = start('', {navigator: {locks}});
+  assert.equal(first.Module.rexSave.held, true);
+  assert.equal(second.Module.rexSave.held, false);
+  assert.equal(second.dependencies.size, 0, 'the second tab starts, to say the save is in use');
+  // Without Web Locks the page plays unguarded rather than not at all.
+  assert.equal(start('', {navigator: {}}).Module.rexSave.held, true);
+  assert.equal(start('').Module.rexSave.held, true);
 });
 
 test('a commit starts a copy; commits during it are copied by one more, after it', () => {

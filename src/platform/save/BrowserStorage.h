@@ -10,6 +10,8 @@ public:
     // Copies the folder's changes to IndexedDB, asynchronously. A copy asked for while one is
     // under way follows it, so the last commit is always copied.
     static void Persist();
+    // Whether this page holds the save: false while another tab plays on it.
+    static bool HeldByThisPage();
 };
 
 }  // namespace platform

@@ -9,10 +9,17 @@
 #include <string>
 
 #include "platform/save/StoreError.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/save/BrowserStorage.h"
+#endif
 
 namespace platform {
 
 InstanceLock::InstanceLock(const std::filesystem::path& save) {
+#ifdef __EMSCRIPTEN__
+    // The folder is this page's own memory; the save's lock is the browser's, across tabs.
+    if (!BrowserStorage::HeldByThisPage()) throw StoreError::InUse(save);
+#endif
     const std::filesystem::path folder = save.parent_path().empty() ? std::filesystem::path(".") : save.parent_path();
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
