@@ -26,6 +26,12 @@ constexpr int kBusyTimeoutMs = 250;
 // power cut right after a purchase would, and writes here are a few per player action.
 constexpr const char* kSetupSql =
     "PRAGMA journal_mode=WAL;"
+#ifdef __EMSCRIPTEN__
+    // In the browser every commit copies the whole log to IndexedDB, and a log keeps the size
+    // it once reached: at SQLite's 1000 pages a checkpoint it would be 4 MB copied per commit
+    // after a few hundred commits; at 8, about 40 KB.
+    "PRAGMA wal_autocheckpoint=8;"
+#endif
     "PRAGMA synchronous=FULL;";
 
 // Entry i brings a file from layout version i to i + 1, in one transaction with the new
