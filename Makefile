@@ -53,7 +53,7 @@ WEB_PORT ?= 8000
 WEB_ENV = EM_CACHE=$(CURDIR)/.web-deps/em-cache NODE_PATH=$$(dirname $$(dirname $$(dpkg -L node-acorn | grep '/acorn/package.json$$')))
 
 .PHONY: web web-run
-web:
+web: deps
 	@scripts/build-web-deps >/dev/null
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) -- --no-print-directory
