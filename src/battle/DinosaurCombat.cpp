@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -75,8 +76,9 @@ void DinosaurCombat::Move() {
         separationTime -= FrameTime();
         if (separationTime <= 0) isSeparation = false;
     } else {
-        Hits();
-        Separation();
+        const std::span<platform::Collider* const> near = NearColliders();
+        Hits(near);
+        Separation(near);
     }
     self.SetPosition(self.Position() + self.Forward() * speed * FrameTime());
 }
@@ -108,22 +110,27 @@ void DinosaurCombat::Die() {
     CombatBase::Die();
 }
 
-void DinosaurCombat::Hits() {
+std::span<platform::Collider* const> DinosaurCombat::NearColliders() {
+    return platform::Physics::CollidersNear(Object().Position(), std::max(Hitlength, Hitlength / kSideRayShortening),
+                                            platform::Layers::DefaultRaycastLayers, &Object());
+}
+
+void DinosaurCombat::Hits(std::span<platform::Collider* const> near) {
     const int ownSide = MainStandby->IsPlayer() ? SideLayers::Item : SideLayers::AIItem;
     const int layerMask = platform::Layers::Mask(ownSide);
     const glm::vec3 origin = Object().Position();
     const glm::vec3 toAim = Flat(aimItemStandby->Object().Position() - origin);
-    // Every ray of the fan starts here with this length: only the colliders near enough are tried.
-    const auto near = platform::Physics::CollidersNear(origin, Hitlength, layerMask, &Object());
+    // Every ray of the fan starts here with this length: only the own side's colliders near enough are tried.
+    const auto friends = platform::Physics::Among(near, origin, Hitlength, layerMask);
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(origin, toAim, Hitlength, near, hit)) {
+    if (!platform::Physics::Raycast(origin, toAim, Hitlength, friends, hit)) {
         SetForward(Object(), toAim);
         return;
     }
     const float weak = static_cast<float>(GetWeakDirection());
     for (int k = 1; k <= kSteerTries; ++k) {
         const glm::vec3 tried = RotateAboutUp(toAim, -kSteerStepDegrees * weak * static_cast<float>(k));
-        if (!platform::Physics::Raycast(origin, tried, Hitlength, near, hit)) {
+        if (!platform::Physics::Raycast(origin, tried, Hitlength, friends, hit)) {
             SetForward(Object(), tried);
             return;
         }
@@ -151,16 +158,16 @@ int DinosaurCombat::GetWeakDirection() {
     return sum <= 0 ? -1 : 1;
 }
 
-void DinosaurCombat::Separation() {
+void DinosaurCombat::Separation(std::span<platform::Collider* const> near) {
     platform::SceneObject& self = Object();
     const glm::vec3 origin = self.Position();
     const glm::vec3 right = self.Right();
     const float length = Hitlength / kSideRayShortening;
-    const auto near = platform::Physics::CollidersNear(origin, length, platform::Layers::DefaultRaycastLayers, &self);
+    const auto sides = platform::Physics::Among(near, origin, length, platform::Layers::DefaultRaycastLayers);
     platform::RaycastHit leftHit;
     platform::RaycastHit rightHit;
-    const bool left = platform::Physics::Raycast(origin, -right, length, near, leftHit);
-    const bool rightSide = platform::Physics::Raycast(origin, right, length, near, rightHit);
+    const bool left = platform::Physics::Raycast(origin, -right, length, sides, leftHit);
+    const bool rightSide = platform::Physics::Raycast(origin, right, length, sides, rightHit);
     float turn = 0.0f;
     if (left && rightSide) {
         const float leftDistance = glm::distance(origin, leftHit.object->Position());

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <span>
+
 #include "battle/CombatBase.h"
 #include "core/Dinosaur.h"
+
+namespace platform {
+class Collider;
+}  // namespace platform
 
 // A dinosaur's combatant: walks to its target, steering around its own side's units and
 // away from neighbours at its sides, and strikes once within reach.
@@ -31,10 +37,13 @@ public:
     void Win() override;
     void Die() override;
 
+    // What both ray fans of a step may hit: one scan of the colliders on every layer out to the
+    // longer fan's reach, which Hits and Separation then pick from.
+    std::span<platform::Collider* const> NearColliders();
     // Faces the target, or the first free direction around what blocks the way.
-    void Hits();
+    void Hits(std::span<platform::Collider* const> near);
     // +1 or -1: the side that the steering of Hits turns away from.
     int GetWeakDirection();
     // Turns away from a neighbour close at one side, and holds the course for a second.
-    void Separation();
+    void Separation(std::span<platform::Collider* const> near);
 };

@@ -62,6 +62,20 @@ std::vector<Collider*>& Near() {
     return near;
 }
 
+// Among's answer, apart from CollidersNear's, which it is read from.
+std::vector<Collider*>& Picked() {
+    static std::vector<Collider*> picked;
+    return picked;
+}
+
+// A hit within reach lies on the shape, so its centre is at most reach + radius away; the margin
+// covers rounding.
+bool WithinReach(const Bounds& bounds, glm::vec3 origin, float reach) {
+    const float within = (reach + bounds.radius) * 1.001f + 1e-4f;
+    const glm::vec3 offset = bounds.center - origin;
+    return glm::dot(offset, offset) <= within * within;
+}
+
 uint64_t& ColliderSetChanges() {
     static uint64_t changes = 0;
     return changes;
@@ -121,6 +135,7 @@ void Physics::Add(Collider& collider) {
     }
     table[collider.slot_] = {Bounds{}, &collider, true};
     Near().reserve(Colliders().capacity());
+    Picked().reserve(Colliders().capacity());
     for (TakingList& list : TakingLists()) list.slots.reserve(Colliders().capacity());
 }
 
@@ -188,13 +203,20 @@ std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach,
             if (&object == rayOwner || object.Parent() == rayOwner) continue;
         }
         if (entry.stale) Refresh(entry);
-        // A hit within reach lies on the shape, so its centre is at most reach + radius away;
-        // the margin covers rounding.
-        const float within = (reach + entry.bounds.radius) * 1.001f + 1e-4f;
-        const glm::vec3 offset = entry.bounds.center - origin;
-        if (glm::dot(offset, offset) <= within * within) near.push_back(entry.collider);
+        if (WithinReach(entry.bounds, origin, reach)) near.push_back(entry.collider);
     }
     return near;
+}
+
+std::span<Collider* const> Physics::Among(std::span<Collider* const> near, glm::vec3 origin, float reach,
+                                          int layerMask) {
+    std::vector<Collider*>& picked = Picked();
+    picked.clear();
+    for (Collider* collider : near) {
+        if (OnLayers(collider->Object().Layer(), layerMask) && WithinReach(KeptBounds(collider->slot_), origin, reach))
+            picked.push_back(collider);
+    }
+    return picked;
 }
 
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,

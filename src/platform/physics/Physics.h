@@ -39,6 +39,12 @@ public:
     // after each turn of the owner.
     static std::span<Collider* const> CollidersNear(glm::vec3 origin, float reach, int layerMask,
                                                     const SceneObject* rayOwner = nullptr);
+    // Of `near`, an answer of CollidersNear for this origin and at least this reach, the colliders
+    // on `layerMask` within `reach`, in the same order: a second fan of rays from the same point
+    // picks its few from the first fan's instead of scanning the whole table again. Valid as long
+    // as `near` is.
+    static std::span<Collider* const> Among(std::span<Collider* const> near, glm::vec3 origin, float reach,
+                                            int layerMask);
     // Raycast against `candidates` only, as CollidersNear gave them for this origin and at
     // least this length; it hits what Raycast would.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,

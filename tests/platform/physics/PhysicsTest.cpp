@@ -234,3 +234,41 @@ TEST_F(PhysicsTest, CollidersNearSeesEverySwitchBetweenQueries) {
     Sphere("Second", {0, 0, -1}, 0.5f, kMarkers);
     EXPECT_EQ(count(), 2u) << "a collider made since";
 }
+
+TEST_F(PhysicsTest, AmongPicksFromAWiderAnswerWhatItsOwnScanWouldGiveAndLeavesThatAnswerAlone) {
+    Sphere("Near", {0, 0, 0.3f}, 0.1f, kMarkers);
+    Sphere("Middle", {0.6f, 0, 0}, 0.1f);
+    Sphere("Edge", {0, 0, -1.05f}, 0.1f, kMarkers);
+    Sphere("Other", {-0.4f, 0, 0}, 0.1f, kOtherMarkers);
+    Sphere("Far", {0, 0, 3.0f}, 0.1f, kMarkers);
+    const auto names = [](std::span<platform::Collider* const> colliders) {
+        std::string joined;
+        for (const platform::Collider* collider : colliders) joined += collider->Object().Name() + " ";
+        return joined;
+    };
+    struct Case {
+        const char* what;
+        float reach;
+        int mask;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the whole reach, every layer", 1.0f, Layers::AllLayers, "Near Middle Edge Other "},
+        {"the whole reach, one layer", 1.0f, Layers::Mask(kMarkers), "Near Edge "},
+        {"a shorter reach", 0.45f, Layers::AllLayers, "Near Other "},
+        {"a shorter reach and one layer", 0.45f, Layers::Mask(kOtherMarkers), "Other "},
+        {"nothing that near", 0.05f, Layers::AllLayers, ""},
+    };
+    const auto wide = Physics::CollidersNear({0, 0, 0}, 1.0f, Layers::AllLayers);
+    const std::string wideNames = names(wide);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(names(Physics::Among(wide, {0, 0, 0}, c.reach, c.mask)), c.expected);
+        EXPECT_EQ(names(wide), wideNames) << "the wider answer was overwritten";
+    }
+    EXPECT_EQ(names(Physics::CollidersNear({0, 0, 0}, 0.45f, Layers::AllLayers)), "Near Other ")
+        << "a scan of its own agrees";
+    root_->Find("Other")->SetLocalPosition({-0.8f, 0, 0});
+    EXPECT_EQ(names(Physics::Among(wide, {0, 0, 0}, 0.45f, Layers::AllLayers)), "Near ")
+        << "a collider that moved since is measured where it is now";
+}
