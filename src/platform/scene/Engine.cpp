@@ -15,6 +15,11 @@ std::unique_ptr<Engine>& CurrentEngine() {
     return current;
 }
 
+uint64_t& NextSerial() {
+    static uint64_t next = 1;
+    return next;
+}
+
 void CollectActive(SceneObject& object, std::vector<Component*>& out) {
     if (!object.ActiveSelf() || !object.HasSteps()) return;
     for (const auto& component : object.Components()) {
@@ -28,7 +33,11 @@ void CollectActive(SceneObject& object, std::vector<Component*>& out) {
 }  // namespace
 
 Engine::Engine(uint32_t seed)
-    : random_(seed), scheduler_(clock_), sequences_(clock_), root_(std::make_unique<SceneObject>("Scene")) {}
+    : random_(seed),
+      scheduler_(clock_),
+      sequences_(clock_),
+      root_(std::make_unique<SceneObject>("Scene")),
+      serial_(NextSerial()++) {}
 
 Engine::~Engine() {
     // Components cancel their timed work through the current engine while they die.
@@ -55,6 +64,14 @@ void Engine::Shutdown() {
     // The scene goes first, while its components can still reach the engine they cancel from.
     if (current) current->root_.reset();
     current.reset();
+}
+
+void Engine::Restart(uint32_t seed) {
+    scheduler_.Clear();
+    sequences_.Clear();
+    tweens_.Clear();
+    clock_ = FrameClock{};
+    random_.Seed(seed);
 }
 
 void Engine::AdvanceEachFrame(std::function<void(float)> service) { services_.push_back(std::move(service)); }

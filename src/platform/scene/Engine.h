@@ -30,6 +30,13 @@ public:
     static Engine& Reset(uint32_t seed);
     // Destroys the current engine and its scene; there is none until the next Reset.
     static void Shutdown();
+    // Starts over on the scene as it stands: the clock at zero, the generator as if made with
+    // `seed`, no delayed call, sequence or tween left. What runs next runs as on a new engine
+    // given this scene; the simulator keeps its board from battle to battle this way.
+    void Restart(uint32_t seed);
+    // Tells this engine from every other made in the process, for a caller that keeps a scene
+    // in it and must know whether it is still current.
+    uint64_t Serial() const { return serial_; }
 
     SceneObject& Root() { return *root_; }
     FrameClock& Clock() { return clock_; }
@@ -89,6 +96,7 @@ private:
     std::unique_ptr<SceneObject> root_;
     bool drawn_ = true;
     int stepsPerFrame_ = 1;
+    uint64_t serial_;
     // What the update walk found: components that step every frame on active objects, in
     // tree order, kept while no object is added, moved, switched on or off and none dies.
     struct Walked {

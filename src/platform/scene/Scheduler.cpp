@@ -21,6 +21,10 @@ void Scheduler::Cancel(uint64_t owner, std::string_view name) {
     Drop([&](const DelayedCall& call) { return call.owner == owner && call.name == name; });
 }
 
+void Scheduler::Clear() {
+    Drop([](const DelayedCall&) { return true; });
+}
+
 void Scheduler::CancelAll(uint64_t owner) {
     Drop([&](const DelayedCall& call) { return call.owner == owner; });
 }

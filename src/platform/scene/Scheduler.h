@@ -21,6 +21,8 @@ public:
     // Drops every pending call of that owner with that name.
     void Cancel(uint64_t owner, std::string_view name);
     void CancelAll(uint64_t owner);
+    // Drops every pending call, whoever owns it.
+    void Clear();
     bool IsPending(uint64_t owner, std::string_view name) const;
 
     // Runs the calls now due, earliest first, ties in the order added. Calls added meanwhile

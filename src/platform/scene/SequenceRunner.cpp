@@ -63,6 +63,10 @@ void SequenceRunner::End(Running& running) {
     const Sequence ended = std::move(running.sequence);
 }
 
+void SequenceRunner::Clear() {
+    StopMatching([](const Running&) { return true; });
+}
+
 template <typename Match>
 void SequenceRunner::StopMatching(Match match) {
     running_.Walk([&](Running& running) {

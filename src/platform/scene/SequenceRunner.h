@@ -21,6 +21,8 @@ public:
     // goes on to its next wait and is destroyed there.
     void Stop(uint64_t owner, std::string_view name);
     void StopAll(uint64_t owner);
+    // Destroys every running sequence, whoever owns it.
+    void Clear();
     bool IsRunning(uint64_t owner, std::string_view name) const;
 
     // Resumes the sequences whose wait is over. Sequences started meanwhile wait for a

@@ -58,6 +58,10 @@ void Tweener::Kill(const void* target, bool complete) {
     });
 }
 
+void Tweener::Clear() {
+    tweens_.Walk([](Tween& tween) { tween.live = false; });
+}
+
 bool Tweener::IsTweening(const void* target) const {
     return tweens_.AnyLive([&](const Tween& tween) { return tween.target == target; });
 }

@@ -27,6 +27,8 @@ public:
     // runs its completion.
     void Kill(const void* target, bool complete = false);
     bool IsTweening(const void* target) const;
+    // Cancels every tween, without completing any.
+    void Clear();
 
     // Advances and applies every tween. One that reaches its end applies exactly `to`, is
     // removed, then completes; completions may start and kill tweens. Tweens started during

@@ -165,6 +165,45 @@ TEST(Engine, SecondsUntilDueIsTheRealTimeToTheEarliestTimedWork) {
     Engine::Shutdown();
 }
 
+// The simulator plays battle after battle on one scene: each must start as on a new engine.
+TEST(Engine, RestartStartsTheClockTimedWorkAndDrawsAgainButKeepsTheScene) {
+    Engine& engine = Engine::Reset(5);
+    const uint64_t serial = engine.Serial();
+    std::vector<int> fresh;
+    for (int i = 0; i < 3; ++i) fresh.push_back(engine.Rng().Range(0, 1000));
+    SceneObject& kept = engine.Root().CreateChild("Kept");
+    Component& owner = kept.AddComponent<Component>();
+    Phases ran;
+    owner.Invoke("later", 1.5f, [&] { ran.push_back("delayed call"); });
+    owner.StartCoroutine("next", NextFrameThen(ran));
+    engine.Tweens().Float(&kept, 0.0f, 1.0f, 2.0f, [&](float) { ran.push_back("tween"); });
+    engine.Clock().SetTimeScale(0.5f);
+    for (int frame = 0; frame < 2; ++frame) engine.Step(0.5f);
+    ASSERT_FALSE(ran.empty());
+    ran.clear();
+    owner.Invoke("after the restart", 1.5f, [&] { ran.push_back("delayed call"); });
+    owner.StartCoroutine("next", NextFrameThen(ran));
+    engine.Tweens().Float(&kept, 0.0f, 1.0f, 2.0f, [&](float) { ran.push_back("tween"); });
+
+    engine.Restart(5);
+
+    EXPECT_EQ(engine.Clock().PreciseTime(), 0.0);
+    EXPECT_EQ(engine.Clock().FrameCount(), 0u);
+    EXPECT_EQ(engine.Clock().TimeScale(), 1.0f);
+    EXPECT_EQ(engine.DelayedCalls().PendingCount(), 0u);
+    EXPECT_EQ(engine.Sequences().RunningCount(), 0u);
+    EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
+    for (int frame = 0; frame < 4; ++frame) engine.Step(1.0f);
+    EXPECT_TRUE(ran.empty()) << "work from before the restart ran: " << ran.front();
+    std::vector<int> again;
+    for (int i = 0; i < 3; ++i) again.push_back(engine.Rng().Range(0, 1000));
+    EXPECT_EQ(again, fresh) << "the draws go on instead of starting over";
+    EXPECT_EQ(engine.Root().Find("Kept"), &kept);
+    EXPECT_EQ(engine.Serial(), serial);
+    EXPECT_NE(Engine::Reset(5).Serial(), serial) << "a new engine has its own serial";
+    Engine::Shutdown();
+}
+
 // Work posted from another thread must wake a host asleep until input.
 TEST(MainThreadQueueTest, EveryPostCallsTheWakeUpUntilItIsCleared) {
     MainThreadQueue::RunPending();
