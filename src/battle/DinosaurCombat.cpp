@@ -115,6 +115,12 @@ std::span<platform::Collider* const> DinosaurCombat::NearColliders() {
                                             platform::Layers::DefaultRaycastLayers, &Object());
 }
 
+void DinosaurCombat::End() {
+    isSeparation = false;
+    separationTime = kHoldSeconds;
+    CombatBase::End();
+}
+
 void DinosaurCombat::Hits(std::span<platform::Collider* const> near) {
     const int ownSide = MainStandby->IsPlayer() ? SideLayers::Item : SideLayers::AIItem;
     const int layerMask = platform::Layers::Mask(ownSide);

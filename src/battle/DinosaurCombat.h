@@ -36,6 +36,9 @@ public:
     void HarmAim() override;
     void Win() override;
     void Die() override;
+    // Drops a sideways-turn hold still running, so the unit steers from its first step when
+    // its pool hands it out again, then the base End.
+    void End() override;
 
     // What both ray fans of a step may hit: one scan of the colliders on every layer out to the
     // longer fan's reach, which Hits and Separation then pick from.

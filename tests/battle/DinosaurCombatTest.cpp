@@ -225,6 +225,23 @@ TEST_F(DinosaurCombatTest, HoldsItsCourseForOneSecondWithoutCastingRays) {
     EXPECT_GT(walker.Object().Forward().x, 0.9f) << "steers toward the target again";
 }
 
+// A battle can end in the middle of a hold; the pool hands the unit out again for the next one.
+TEST_F(DinosaurCombatTest, AHoldCutShortByTheBattlesEndIsDroppedSoTheNextBattleSteersAtOnce) {
+    ItemStandby& walker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
+    ItemStandby& target = Spawn("Y", false, {0.0f, 0.0f, 3.0f});
+    Obstacle({-0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
+    Obstacle({0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
+    DinosaurCombat& dino = Dino(walker);
+    dino.SetAttAim(target);
+    Frame();
+    ASSERT_TRUE(dino.isSeparation);
+
+    dino.End();
+
+    EXPECT_FALSE(dino.isSeparation);
+    EXPECT_FLOAT_EQ(dino.separationTime, 1.0f) << "as a new unit has it";
+}
+
 TEST_F(DinosaurCombatTest, WeakDirectionFollowsTheBoardEdgesThenTheNearerMatesAtEitherSide) {
     struct Mate {
         glm::vec3 offset;
