@@ -74,14 +74,17 @@ BattleSimulator::~BattleSimulator() {
 }
 
 BattleOutcome BattleSimulator::Fight(const Army& army, int level) {
-    platform::Engine& engine = platform::Engine::Reset(seed_);
-    engine.SetDrawn(false);
-    AddCamera();
-    StandInForMainScreen();
+    const bool kept = BoardKept();
+    platform::Engine& engine = kept ? platform::Engine::Current() : NewWorld();
+    if (kept) engine.Restart(seed_);
     SaveArmy(army);
     GamTools::SetLevel(level);
     VellSceneManager& board = VellSceneManager::Instance();
-    board.Init();
+    if (kept) {
+        board.Rearm();
+    } else {
+        board.Init();
+    }
     board.Show();
     BattleOutcome outcome;
     while (!Decided(board) && outcome.seconds < MaxBattleSeconds) {
@@ -95,6 +98,20 @@ BattleOutcome BattleSimulator::Fight(const Army& army, int level) {
     outcome.won = board.ComAI.empty() && !board.ComPlayer.empty();
     outcome.earned = board.coinEARN;
     return outcome;
+}
+
+bool BattleSimulator::BoardKept() const {
+    const platform::Engine* engine = platform::Engine::CurrentOrNull();
+    return engine != nullptr && engine->Serial() == boardEngine_;
+}
+
+platform::Engine& BattleSimulator::NewWorld() {
+    platform::Engine& engine = platform::Engine::Reset(seed_);
+    engine.SetDrawn(false);
+    AddCamera();
+    StandInForMainScreen();
+    boardEngine_ = engine.Serial();
+    return engine;
 }
 
 void BattleSimulator::SaveArmy(const Army& army) {

@@ -12,6 +12,7 @@
 #include "core/SceneData.h"
 
 namespace platform {
+class Engine;
 class KeyValueStore;
 }  // namespace platform
 
@@ -32,7 +33,9 @@ struct BattleOutcome {
 
 // Plays battles with the real board and battle code on a bare world: the board panel, the
 // units and a camera, no screens, an in-memory save, and an engine that draws nothing, so the
-// poses, particles and bars' facing that only shape the picture are skipped. Shared by
+// poses, particles and bars' facing that only shape the picture are skipped. The world is made
+// once and kept from battle to battle (the engine started over, the units back in their pools)
+// for as long as nobody resets the engine; every battle plays as on a new board. Shared by
 // `rexrifles sim` and the balance checker.
 class BattleSimulator {
 public:
@@ -65,9 +68,16 @@ public:
     const SceneData& Economy() const { return economy_; }
 
 private:
+    // Whether the current engine is the one this simulator set its board up in: nobody reset it since.
+    bool BoardKept() const;
+    // A new engine that draws nothing, with the camera and the main screen's stand-in; the board
+    // that Init then sets up in it is kept for the battles that follow.
+    platform::Engine& NewWorld();
     void SaveArmy(const Army& army);
 
     uint32_t seed_;
+    // The serial of the engine that holds the kept board; none (0) before the first battle.
+    uint64_t boardEngine_ = 0;
     // What GamTools was bound to before: the game's data, in a process that also runs it.
     GamTools::Binding borrowed_;
     std::unique_ptr<platform::KeyValueStore> store_;

@@ -45,4 +45,9 @@ void EarnUI::Show(const std::string& vv, glm::vec3 pos) {
         [this] { Recycle(); });
 }
 
+void EarnUI::Withdraw() {
+    platform::Engine::Current().Tweens().Kill(&EARNText->Object());
+    Recycle();
+}
+
 void EarnUI::Recycle() { ObjectPool::GetEarnUI(*this); }

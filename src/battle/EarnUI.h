@@ -32,4 +32,6 @@ public:
     void Show(const std::string& vv, glm::vec3 pos);
     // Hidden and back in the pool.
     void Recycle();
+    // Stops the rise and goes back to the pool at once: a battle given up.
+    void Withdraw();
 };

@@ -48,6 +48,13 @@ void ObjectPool::GetEarnUI(EarnUI& label) {
     earnUIs.push_back(&label);
 }
 
+void ObjectPool::WithdrawEarnUIs() {
+    for (const auto& child : itemBase->Children()) {
+        auto* label = child->GetComponent<EarnUI>();
+        if (label != nullptr && child->ActiveSelf()) label->Withdraw();
+    }
+}
+
 EarnUI& ObjectPool::LoadEarnUI() {
     platform::SceneObject* obj = platform::Templates::Instantiate(EarnUI::kTemplatePath, *itemBase);
     if (obj == nullptr) throw platform::DataError(EarnUI::kTemplatePath, "(file)", "not found under the assets folder");

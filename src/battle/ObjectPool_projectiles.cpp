@@ -7,11 +7,23 @@
 
 PersonAttItem& ObjectPool::GetAttItem(const std::string& _name) {
     RestingQueue<PersonAttItem*>& resting = PersonAttItemkeyValue[_name];
-    if (resting.empty()) return LoadAttItem(_name);
+    if (resting.empty()) {
+        PersonAttItem* spare = TakeSpareAttItem(_name);
+        return spare != nullptr ? *spare : LoadAttItem(_name);
+    }
     PersonAttItem& projectile = *resting.front();
     resting.pop_front();
     projectile.Object().SetActive(true);
     return projectile;
+}
+
+PersonAttItem* ObjectPool::TakeSpareAttItem(const std::string& name) {
+    const auto spares = spareAttItems.find(name);
+    if (spares == spareAttItems.end() || spares->second.empty()) return nullptr;
+    PersonAttItem* spare = spares->second.front();
+    spares->second.pop_front();
+    AsNew(spare->Object());
+    return spare;
 }
 
 PersonAttItem& ObjectPool::LoadAttItem(const std::string& _name) {
@@ -21,6 +33,13 @@ PersonAttItem& ObjectPool::LoadAttItem(const std::string& _name) {
     PersonAttItem& projectile = obj->AddComponent<PersonAttItem>();
     projectile.Init(_name);
     return projectile;
+}
+
+void ObjectPool::WithdrawAttItems() {
+    for (const auto& child : itemBase->Children()) {
+        auto* projectile = child->GetComponent<PersonAttItem>();
+        if (projectile != nullptr && child->ActiveSelf()) projectile->Withdraw();
+    }
 }
 
 void ObjectPool::RecycleAttItem(PersonAttItem& personAttItem) {

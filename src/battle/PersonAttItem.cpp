@@ -52,6 +52,14 @@ void PersonAttItem::Recycle() {
     if (FX != nullptr) FX->Pause();
 }
 
+void PersonAttItem::Withdraw() {
+    HITEvemt = nullptr;
+    isShow = false;
+    StopCoroutine("Defer");
+    if (FX != nullptr) FX->Pause();
+    ObjectPool::RecycleAttItem(*this);
+}
+
 platform::Sequence PersonAttItem::Defer() {
     co_await platform::NextFrame{};
     ObjectPool::RecycleAttItem(*this);

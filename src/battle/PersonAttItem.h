@@ -44,4 +44,6 @@ public:
     // Clears the handler, pauses the trail and returns to the pool on the next frame.
     void Recycle();
     platform::Sequence Defer();
+    // Out of flight and into the pool at once, with no blow: a battle given up.
+    void Withdraw();
 };

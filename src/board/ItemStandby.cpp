@@ -108,6 +108,12 @@ void ItemStandby::WaitRecycle() {
     ObjectPool::RecycleObj(*this);
 }
 
+void ItemStandby::RestNow() {
+    if (!Object().ActiveSelf()) return;
+    CancelInvoke("WaitRecycle");
+    WaitRecycle();
+}
+
 void ItemStandby::SnatchUp() {
     outlineSkin->SetActive(true);
     if (_animator != nullptr) _animator->SetBool("Lift", true);

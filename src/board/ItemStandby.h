@@ -43,6 +43,8 @@ public:
     void Recycle();
     // The last step of Recycle.
     void WaitRecycle();
+    // A unit that Recycle left waiting out of sight (a dead one) rests in its pool at once.
+    void RestNow();
     // Start and end of a drag.
     void SnatchUp();
     void LayDown();

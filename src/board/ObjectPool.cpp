@@ -6,26 +6,70 @@
 #include "core/GamTools.h"
 #include "platform/data/JsonReader.h"
 #include "platform/data/Template.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 void ObjectPool::Init() {
     keyValuePairs.clear();
     PersonAttItemkeyValue.clear();
+    spareObjs.clear();
+    spareAttItems.clear();
     earnUIs.clear();
     platform::SceneObject& root = platform::Engine::Current().Root();
     objBase = &root.CreateChild("ObjBase");
     itemBase = &root.CreateChild("ItemBase");
 }
 
+namespace {
+
+// Moves every queue of `from` to the back of the same key's in `to`.
+template <typename Pools>
+void MoveAll(Pools& from, Pools& to) {
+    for (auto& [key, resting] : from) {
+        auto& kept = to[key];
+        for (const auto& item : resting) kept.push_back(item);
+        resting.clear();
+    }
+}
+
+}  // namespace
+
+void ObjectPool::KeepAsSpares() {
+    for (auto& [kind, pools] : keyValuePairs) MoveAll(pools, spareObjs[kind]);
+    MoveAll(PersonAttItemkeyValue, spareAttItems);
+}
+
 platform::SceneObject& ObjectPool::GetObj(ItemEnum itemEnum, const std::string& name) {
     RestingQueue<platform::SceneObject*>& resting = keyValuePairs[itemEnum][name];
-    if (resting.empty()) return LoadObj(itemEnum, name);
-    platform::SceneObject& obj = *resting.front();
-    resting.pop_front();
-    obj.SetActive(true);
-    obj.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    return obj;
+    platform::SceneObject* obj = nullptr;
+    if (!resting.empty()) {
+        obj = resting.front();
+        resting.pop_front();
+        obj->SetActive(true);
+    } else {
+        obj = TakeSpareObj(itemEnum, name);
+        if (obj == nullptr) return LoadObj(itemEnum, name);
+    }
+    obj->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    return *obj;
+}
+
+platform::SceneObject* ObjectPool::TakeSpareObj(ItemEnum itemEnum, const std::string& name) {
+    const auto kind = spareObjs.find(itemEnum);
+    if (kind == spareObjs.end()) return nullptr;
+    const auto spares = kind->second.find(name);
+    if (spares == kind->second.end() || spares->second.empty()) return nullptr;
+    platform::SceneObject* spare = spares->second.front();
+    spares->second.pop_front();
+    AsNew(*spare);
+    return spare;
+}
+
+void ObjectPool::AsNew(platform::SceneObject& spare) {
+    spare.SetActive(true);
+    spare.SetAsLastSibling();
+    platform::Physics::MakeLastMade(spare);
 }
 
 platform::SceneObject& ObjectPool::GetObj(const std::string& name) { return GetObj(GamTools::GetObjEnum(name), name); }

@@ -21,7 +21,11 @@ class ObjectPool {
 public:
     // Empty pools and new holder objects under the scene root.
     static void Init();
-    // A unit object of that kind and name, active: the one resting longest, else a new one.
+    // Every resting unit and projectile becomes a spare for a board kept for the next battle:
+    // when none of that battle rests, a spare is handed out as if newly made, last under its
+    // holder and last in collider order, so the battle steps and hits as on a new board.
+    static void KeepAsSpares();
+    // A unit object of that kind and name, active: the one resting longest, else a spare, else a new one.
     static platform::SceneObject& GetObj(ItemEnum itemEnum, const std::string& name);
     // The same, with the kind found from the name.
     static platform::SceneObject& GetObj(const std::string& name);
@@ -38,12 +42,15 @@ public:
 
     // Projectiles, pooled by kind name (ObjectPool_projectiles.cpp).
     static inline std::map<std::string, RestingQueue<PersonAttItem*>, std::less<>> PersonAttItemkeyValue;
-    // A projectile of that kind, shown: the one resting longest, else a new one.
+    // A projectile of that kind, shown: the one resting longest, else a spare, else a new one.
     static PersonAttItem& GetAttItem(const std::string& _name);
     // A new projectile from "Prefabs/Obj/PersonAttItem/" + name under the "ItemBase" holder.
     static PersonAttItem& LoadAttItem(const std::string& _name);
     // Hides it and puts it to rest in its kind's list, if the pool knows the kind.
     static void RecycleAttItem(PersonAttItem& personAttItem);
+    // Every projectile still out (in flight, or landed and waiting for the next frame) is
+    // withdrawn into its pool.
+    static void WithdrawAttItems();
 
     // Floating earnings labels (ObjectPool_labels.cpp).
     static inline RestingQueue<EarnUI*> earnUIs;
@@ -53,6 +60,8 @@ public:
     static void GetEarnUI(EarnUI& label);
     // A new label from "Prefabs/UI/EarnUI" under the "ItemBase" holder.
     static EarnUI& LoadEarnUI();
+    // Every label still rising is withdrawn into the pool.
+    static void WithdrawEarnUIs();
 
     using NamePools = std::map<std::string, RestingQueue<platform::SceneObject*>, std::less<>>;
     // The resting unit objects by kind and name, for checks that walk the pool.
@@ -64,7 +73,16 @@ public:
     static void SetItemBase(platform::SceneObject* holder) { itemBase = holder; }
 
 private:
+    // A spare of that unit or projectile, handed out as a new one would be; none when there is none.
+    static platform::SceneObject* TakeSpareObj(ItemEnum itemEnum, const std::string& name);
+    static PersonAttItem* TakeSpareAttItem(const std::string& name);
+    // A spare handed out stands where a new object would: active, last under its holder, its
+    // colliders the last made.
+    static void AsNew(platform::SceneObject& spare);
+
     static inline platform::SceneObject* objBase = nullptr;
     static inline platform::SceneObject* itemBase = nullptr;
     static inline std::map<ItemEnum, NamePools> keyValuePairs;
+    static inline std::map<ItemEnum, NamePools> spareObjs;
+    static inline std::map<std::string, RestingQueue<PersonAttItem*>, std::less<>> spareAttItems;
 };

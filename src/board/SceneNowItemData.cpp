@@ -37,6 +37,12 @@ void SceneNowItemData::SetData(::ItemStandby* Standby) {
     }
 }
 
+void SceneNowItemData::Reload(ItemEnum kind, std::optional<std::string> name) {
+    itemEnum = kind;
+    Name = std::move(name);
+    itemStandby = nullptr;
+}
+
 void SceneNowItemData::RecoverToggle() {
     _Toggle->SetIsOn(false);
     SetHighlightShown(true);

@@ -30,6 +30,9 @@ public:
     // Puts `Standby` on the cell, or empties it for none; a player cell is saved and the buy
     // buttons are refreshed.
     void SetData(::ItemStandby* Standby);
+    // Holds `kind` and `name` with no unit object on it yet, as a cell made with them does; it
+    // keeps its marker. Nothing is saved: this is what the store already holds.
+    void Reload(ItemEnum kind, std::optional<std::string> name);
     // Switches the marker off and shows its highlight again.
     void RecoverToggle();
     // The marker lit up: its highlight stays only on an empty cell or under the held unit.

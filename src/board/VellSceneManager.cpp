@@ -75,6 +75,34 @@ void VellSceneManager::Init() {
 
 void VellSceneManager::OnStart() { LoadStartObj(); }
 
+void VellSceneManager::Rearm() {
+    RestAll();
+    ObjectPool::WithdrawAttItems();
+    ObjectPool::WithdrawEarnUIs();
+    ObjectPool::KeepAsSpares();
+    ClearBattle();
+    for (const auto& cell : GamTools::sceneNowItemDatas) {
+        auto [kind, name] = GamTools::GetPlayerItemData(cell->Index);
+        cell->Reload(kind, std::move(name));
+    }
+    LoadStartObj();
+}
+
+void VellSceneManager::RestAll() {
+    if (isCombat) ComEnd();
+    for (ItemStandby* unit : playerItemStandbys) unit->RestNow();
+    for (ItemStandby* unit : aiItemStandbys) unit->RestNow();
+}
+
+void VellSceneManager::ClearBattle() {
+    isWin = false;
+    isCombat = false;
+    ComPlayer.clear();
+    ComAI.clear();
+    Dies.clear();
+    coinEARN = 0;
+}
+
 void VellSceneManager::LoadSceneData() { GamTools::SceneNowItemDataInit(); }
 
 void VellSceneManager::PanlInit() {

@@ -52,6 +52,11 @@ public:
     void Init();
     // Sets the board up again for the next battle.
     void OnStart();
+    // Sets a kept board up for another battle as Init sets up a new one, for the simulator,
+    // on an engine started over (Engine::Restart): the last battle ends, every unit and
+    // projectile goes back to its pool as a spare and every label to its own, the player cells take the saved army
+    // again and the units are placed (each computer cell is set by the level's layout).
+    void Rearm();
     void LoadSceneData();
     // Loads the panel and binds the cells to their toggles.
     void PanlInit();
@@ -115,6 +120,10 @@ public:
 
 private:
     void BindCells(platform::SceneObject& grid, const char* gridPath, bool isplayer);
+    // Every unit of the last battle rests in its pool, the dead ones without their wait.
+    void RestAll();
+    // The battle's own state as a new board has it.
+    void ClearBattle();
     void PlaceComputerUnits();
     void ShowSavedArmy();
     void ShowSavedScreens();

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "app/BattleSimulator.h"
+#include "board/ObjectPool.h"
 #include "core/GamTools.h"
 #include "platform/base/Log.h"
 #include "platform/data/JsonReader.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 
@@ -23,6 +29,54 @@ TEST_F(BattleSimulatorTest, ABattleDoesNotDependOnTheBattlesBeforeIt) {
     EXPECT_EQ(first.won, again.won);
     EXPECT_EQ(first.frames, again.frames);
     EXPECT_EQ(first.earned, again.earned);
+}
+
+// The board is kept from battle to battle; a battle must still go exactly as on a new board, whatever
+// was fought before it: other levels, other armies, two units of one name, soldiers' shots in flight
+// and dead units waiting when the last battle was decided.
+TEST_F(BattleSimulatorTest, AKeptBoardPlaysEveryBattleAsANewBoardDoes) {
+    const struct {
+        const char* army;
+        int level;
+    } battles[] = {
+        {"1=Marshal,2=Colonel,3=Major,4=Captain,5=Commando,6=Rex,7=Dreadmaw,8=Thunderclaw,9=Ironjaw,10=Frillneck,"
+         "11=Marshal,12=Rex,13=Colonel,14=Dreadmaw,15=Major",
+         45},
+        {"1=Rookie,2=Rifleman,3=Corporal,6=Sergeant,8=Private,11=Raptor,12=Stalker,13=Crestback", 20},
+        {"1=Crestback,2=Crestback,3=Crestback,4=Crestback,5=Stalker,6=Stalker,7=Stalker,8=Stalker,9=Stalker,"
+         "10=Stalker,11=Stalker,12=Stalker,13=Rifleman,14=Rifleman,15=Rifleman",
+         45},
+        {"1=Stalker,2=Raptor,3=Raptor,12=Rifleman,13=Private", 60},
+        {"1=Dreadmaw,2=Dreadmaw,5=Rex,9=Marshal", 33},
+        {"", 1},
+        {"1=Rookie,2=Rifleman,3=Corporal,6=Sergeant,8=Private,11=Raptor,12=Stalker,13=Crestback", 20},
+    };
+    std::vector<BattleOutcome> kept;
+    for (const auto& battle : battles) kept.push_back(simulator.Fight(simulator.ParseArmy(battle.army), battle.level));
+    for (size_t i = 0; i < std::size(battles); ++i) {
+        SCOPED_TRACE(std::to_string(battles[i].level) + ": " + battles[i].army);
+        // Another engine: the simulator sets a new board up for this one battle.
+        platform::Engine::Reset(1);
+        const BattleOutcome fresh = simulator.Fight(simulator.ParseArmy(battles[i].army), battles[i].level);
+        EXPECT_EQ(kept[i].won, fresh.won);
+        EXPECT_EQ(kept[i].decided, fresh.decided);
+        EXPECT_EQ(kept[i].frames, fresh.frames);
+        EXPECT_EQ(kept[i].earned, fresh.earned);
+    }
+}
+
+// A balance run fights thousands of battles on the kept board: the units that died, the shots in
+// flight and the labels rising when a battle was decided are all handed out again, none left behind.
+TEST_F(BattleSimulatorTest, AKeptBoardMakesNoNewObjectsForTheSameBattleAgain) {
+    const Army army = simulator.ParseArmy("1=Stalker,2=Raptor,3=Raptor,4=Rifleman,5=Private,12=Rifleman,13=Private");
+    const BattleOutcome first = simulator.Fight(army, 40);
+    ASSERT_TRUE(first.decided);
+    const size_t units = ObjectPool::ObjBase()->ChildCount();
+    const size_t shotsAndLabels = ObjectPool::ItemBase()->ChildCount();
+    ASSERT_GT(shotsAndLabels, 0u) << "no soldier fired: the army no longer fits the level";
+    for (int battle = 0; battle < 3; ++battle) simulator.Fight(army, 40);
+    EXPECT_EQ(ObjectPool::ObjBase()->ChildCount(), units);
+    EXPECT_EQ(ObjectPool::ItemBase()->ChildCount(), shotsAndLabels);
 }
 
 TEST_F(BattleSimulatorTest, BadArmyTextNamesTheEntry) {

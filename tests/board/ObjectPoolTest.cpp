@@ -7,6 +7,7 @@
 #include "board/ObjectPool.h"
 #include "core/GamTools.h"
 #include "platform/data/JsonReader.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -61,6 +62,46 @@ TEST_F(ObjectPoolTest, AUnitRestsOnceAndOnlyInAListThePoolHandedItOutFrom) {
     StandbyOf(stray).Recycle();
     EXPECT_FALSE(stray.ActiveSelf());
     EXPECT_NE(&ObjectPool::GetObj("Y"), &stray);
+}
+
+// A board kept for another battle must hand its units out in the order a new board makes them:
+// the update walk follows the tree, and of two equal hits the first-made collider wins.
+TEST_F(ObjectPoolTest, ASpareComesOutLastUnderItsHolderAndLastInColliderOrderAsANewUnitWould) {
+    platform::SceneObject& first = ObjectPool::GetObj("A");
+    platform::SceneObject& second = ObjectPool::GetObj("A");
+    platform::SceneObject& later = ObjectPool::GetObj("X");
+    // Both press areas at one spot: a ray down meets them at the same distance.
+    for (platform::SceneObject* unit : {&first, &later}) {
+        unit->SetPosition({1.0f, 0.0f, 1.0f});
+        StandbyOf(*unit).SetIsPlayer(true);
+        StandbyOf(*unit).Show();
+    }
+    const auto pressed = [] {
+        platform::RaycastHit hit;
+        const bool any = platform::Physics::Raycast({1.0f, 5.0f, 1.0f}, {0.0f, -1.0f, 0.0f}, 10.0f,
+                                                    platform::Layers::Mask(platform::Layers::IgnoreRaycast), hit);
+        return any ? hit.object->Parent() : nullptr;
+    };
+    ASSERT_EQ(pressed(), &first) << "the first made wins a tie";
+    StandbyOf(second).Recycle();
+    StandbyOf(first).Recycle();
+    ObjectPool::KeepAsSpares();
+
+    platform::SceneObject& spare = ObjectPool::GetObj("A");
+    EXPECT_EQ(&spare, &second) << "the spares in the order they rested";
+    EXPECT_EQ(&ObjectPool::GetObj("A"), &first);
+    EXPECT_TRUE(first.ActiveSelf());
+    EXPECT_EQ(first.Rotation(), glm::quat(1, 0, 0, 0)) << "turned as a pooled unit is";
+    EXPECT_EQ(ObjectPool::ObjBase()->ChildCount(), 3u) << "no new unit while a spare is left";
+    EXPECT_EQ(ObjectPool::ObjBase()->Child(2), &first) << "last under the holder, as the last made";
+    StandbyOf(first).Show();
+    EXPECT_EQ(pressed(), &later) << "its colliders count as made after every other";
+
+    StandbyOf(first).Recycle();
+    EXPECT_EQ(&ObjectPool::GetObj("A"), &first) << "a unit rested since comes before any spare";
+    EXPECT_EQ(ObjectPool::ObjBase()->ChildCount(), 3u);
+    ObjectPool::GetObj("A");
+    EXPECT_EQ(ObjectPool::ObjBase()->ChildCount(), 4u) << "a new one once the spares are gone";
 }
 
 TEST_F(ObjectPoolTest, TheUpgradeIsTheNextUnitOfTheList) {

@@ -146,6 +146,29 @@ void Physics::Remove(Collider& collider) {
     FreeSlots().push_back(collider.slot_);
 }
 
+void Physics::MakeLastMade(const SceneObject& tree) {
+    const auto outside = [&tree](const Collider* collider) {
+        for (const SceneObject* object = &collider->Object(); object != nullptr; object = object->Parent()) {
+            if (object == &tree) return false;
+        }
+        return true;
+    };
+    // Rotated one by one rather than partitioned, which could allocate: a projectile is handed
+    // out during a frame, and a tree has only a few colliders.
+    std::vector<Collider*>& colliders = Colliders();
+    size_t moved = 0;
+    for (size_t i = 0; i + moved < colliders.size();) {
+        if (outside(colliders[i])) {
+            ++i;
+            continue;
+        }
+        std::rotate(colliders.begin() + static_cast<std::ptrdiff_t>(i),
+                    colliders.begin() + static_cast<std::ptrdiff_t>(i) + 1, colliders.end());
+        ++moved;
+    }
+    ++ColliderSetChanges();
+}
+
 void Physics::MarkStale(uint32_t slot) { Table()[slot].stale = true; }
 
 const Bounds& Physics::KeptBounds(uint32_t slot) {

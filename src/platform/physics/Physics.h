@@ -49,6 +49,10 @@ public:
     // least this length; it hits what Raycast would.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<Collider* const> candidates,
                         RaycastHit& hit);
+    // The colliders of `tree` (its object and every descendant) go last, keeping their own order,
+    // as those of a tree made now would: of two at the same distance the first made wins, so a
+    // pooled object handed out again stands where a new one would.
+    static void MakeLastMade(const SceneObject& tree);
     // How many rays were cast since the start: a count that benchmarks and tests can read.
     static uint64_t RaysCast();
 

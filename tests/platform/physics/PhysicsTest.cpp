@@ -272,3 +272,17 @@ TEST_F(PhysicsTest, AmongPicksFromAWiderAnswerWhatItsOwnScanWouldGiveAndLeavesTh
     EXPECT_EQ(names(Physics::Among(wide, {0, 0, 0}, 0.45f, Layers::AllLayers)), "Near ")
         << "a collider that moved since is measured where it is now";
 }
+
+TEST_F(PhysicsTest, MakeLastMadeSendsATreesCollidersBehindEveryOtherInTheirOwnOrder) {
+    // Three shapes that a ray along +z meets at the same distance: the first made wins the tie.
+    SceneObject& tree = Place("Tree", {0, 0, 2});
+    tree.AddComponent<SphereCollider>();
+    tree.CreateChild("Inner").AddComponent<SphereCollider>();
+    Sphere("Other", {0, 0, 2}, 0.5f);
+    ASSERT_EQ(HitFrom({0, 0, 0}), "Tree");
+
+    Physics::MakeLastMade(tree);
+    EXPECT_EQ(HitFrom({0, 0, 0}), "Other") << "the tree's colliders now count as made after it";
+    root_->Find("Other")->SetActive(false);
+    EXPECT_EQ(HitFrom({0, 0, 0}), "Tree") << "within the tree the order is kept";
+}
