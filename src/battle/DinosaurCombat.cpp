@@ -41,8 +41,9 @@ glm::vec3 RotateAboutUp(glm::vec3 direction, float degrees) {
     return {direction.x * c + direction.z * s, direction.y, direction.z * c - direction.x * s};
 }
 
-// Units stay upright, so only the x-z part of a direction turns them.
-void SetForward(platform::SceneObject& unit, glm::vec3 direction) { unit.LookAt(unit.Position() + Flat(direction)); }
+// Units stay upright, so only the x-z part of a direction turns them. `at` is where the unit stands:
+// a turn does not move it, so a step reads its position once.
+void SetForward(platform::SceneObject& unit, glm::vec3 at, glm::vec3 direction) { unit.LookAt(at + Flat(direction)); }
 
 void SetRun(const ItemStandby& standby, bool running) {
     if (standby._animator != nullptr) standby._animator->SetBool("Run", running);
@@ -68,7 +69,8 @@ void DinosaurCombat::Init(ItemStandby& standby, Dinosaur& dinosaur) {
 void DinosaurCombat::Move() {
     SetRun(*MainStandby, true);
     platform::SceneObject& self = Object();
-    if (glm::distance(aimItemStandby->Object().Position(), self.Position()) <= kReach) {
+    const glm::vec3 at = self.Position();
+    if (glm::distance(aimItemStandby->Object().Position(), at) <= kReach) {
         combatStateEnum = CombatState::Att;
         return;
     }
@@ -76,11 +78,11 @@ void DinosaurCombat::Move() {
         separationTime -= FrameTime();
         if (separationTime <= 0) isSeparation = false;
     } else {
-        const std::span<platform::Collider* const> near = NearColliders();
-        Hits(near);
-        Separation(near);
+        const Surroundings around = NearColliders(at);
+        Hits(around);
+        Separation(around);
     }
-    self.SetPosition(self.Position() + self.Forward() * speed * FrameTime());
+    self.SetPosition(at + self.Forward() * speed * FrameTime());
 }
 
 void DinosaurCombat::Att() {
@@ -110,9 +112,9 @@ void DinosaurCombat::Die() {
     CombatBase::Die();
 }
 
-std::span<platform::Collider* const> DinosaurCombat::NearColliders() {
-    return platform::Physics::CollidersNear(Object().Position(), std::max(Hitlength, Hitlength / kSideRayShortening),
-                                            platform::Layers::DefaultRaycastLayers, &Object());
+DinosaurCombat::Surroundings DinosaurCombat::NearColliders(glm::vec3 at) {
+    return {at, platform::Physics::CollidersNear(at, std::max(Hitlength, Hitlength / kSideRayShortening),
+                                                 platform::Layers::DefaultRaycastLayers, &Object())};
 }
 
 void DinosaurCombat::End() {
@@ -121,23 +123,23 @@ void DinosaurCombat::End() {
     CombatBase::End();
 }
 
-void DinosaurCombat::Hits(std::span<platform::Collider* const> near) {
+void DinosaurCombat::Hits(const Surroundings& around) {
     const int ownSide = MainStandby->IsPlayer() ? SideLayers::Item : SideLayers::AIItem;
     const int layerMask = platform::Layers::Mask(ownSide);
-    const glm::vec3 origin = Object().Position();
+    const glm::vec3 origin = around.at;
     const glm::vec3 toAim = Flat(aimItemStandby->Object().Position() - origin);
     // Every ray of the fan starts here with this length: only the own side's colliders near enough are tried.
-    const auto friends = platform::Physics::Among(near, origin, Hitlength, layerMask);
+    const auto friends = platform::Physics::Among(around.near, origin, Hitlength, layerMask);
     platform::RaycastHit hit;
     if (!platform::Physics::Raycast(origin, toAim, Hitlength, friends, hit)) {
-        SetForward(Object(), toAim);
+        SetForward(Object(), origin, toAim);
         return;
     }
     const float weak = static_cast<float>(GetWeakDirection());
     for (int k = 1; k <= kSteerTries; ++k) {
         const glm::vec3 tried = RotateAboutUp(toAim, -kSteerStepDegrees * weak * static_cast<float>(k));
         if (!platform::Physics::Raycast(origin, tried, Hitlength, friends, hit)) {
-            SetForward(Object(), tried);
+            SetForward(Object(), origin, tried);
             return;
         }
     }
@@ -164,12 +166,12 @@ int DinosaurCombat::GetWeakDirection() {
     return sum <= 0 ? -1 : 1;
 }
 
-void DinosaurCombat::Separation(std::span<platform::Collider* const> near) {
+void DinosaurCombat::Separation(const Surroundings& around) {
     platform::SceneObject& self = Object();
-    const glm::vec3 origin = self.Position();
+    const glm::vec3 origin = around.at;
     const glm::vec3 right = self.Right();
     const float length = Hitlength / kSideRayShortening;
-    const auto sides = platform::Physics::Among(near, origin, length, platform::Layers::DefaultRaycastLayers);
+    const auto sides = platform::Physics::Among(around.near, origin, length, platform::Layers::DefaultRaycastLayers);
     platform::RaycastHit leftHit;
     platform::RaycastHit rightHit;
     const bool left = platform::Physics::Raycast(origin, -right, length, sides, leftHit);
@@ -185,7 +187,7 @@ void DinosaurCombat::Separation(std::span<platform::Collider* const> near) {
     } else {
         return;
     }
-    if (turn != 0.0f) SetForward(self, RotateAboutUp(self.Forward(), turn));
+    if (turn != 0.0f) SetForward(self, origin, RotateAboutUp(self.Forward(), turn));
     isSeparation = true;
     separationTime = kHoldSeconds;
 }

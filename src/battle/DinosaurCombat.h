@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include <span>
 
 #include "battle/CombatBase.h"
@@ -40,13 +42,18 @@ public:
     // its pool hands it out again, then the base End.
     void End() override;
 
-    // What both ray fans of a step may hit: one scan of the colliders on every layer out to the
-    // longer fan's reach, which Hits and Separation then pick from.
-    std::span<platform::Collider* const> NearColliders();
+    // Where a step's two ray fans start, and what they may hit.
+    struct Surroundings {
+        glm::vec3 at;
+        std::span<platform::Collider* const> near;
+    };
+    // What both ray fans of a step from `at`, where the unit stands, may hit: one scan of the
+    // colliders on every layer out to the longer fan's reach, which Hits and Separation pick from.
+    Surroundings NearColliders(glm::vec3 at);
     // Faces the target, or the first free direction around what blocks the way.
-    void Hits(std::span<platform::Collider* const> near);
+    void Hits(const Surroundings& around);
     // +1 or -1: the side that the steering of Hits turns away from.
     int GetWeakDirection();
     // Turns away from a neighbour close at one side, and holds the course for a second.
-    void Separation(std::span<platform::Collider* const> near);
+    void Separation(const Surroundings& around);
 };

@@ -137,7 +137,7 @@ TEST_F(DinosaurCombatTest, SteersAroundAnOwnSideUnitTowardTheSideGivenByTheBoard
         Obstacle({c.x, 0.0f, 0.3f}, 0.1f, SideLayers::Item);
         Dino(walker).SetAttAim(target);
 
-        Dino(walker).Hits(Dino(walker).NearColliders());
+        Dino(walker).Hits(Dino(walker).NearColliders(walker.Object().Position()));
 
         ExpectNear(walker.Object().Forward(), Turned(c.expectedTurn), "the first free direction");
     }
@@ -157,7 +157,7 @@ TEST_F(DinosaurCombatTest, ABlockedUnitLogsAndKeepsItsForwardWithinTheRayBudget)
     platform::Log::Clear();
 
     const uint64_t before = platform::Physics::RaysCast();
-    dino.Hits(dino.NearColliders());
+    dino.Hits(dino.NearColliders(walker.Object().Position()));
     EXPECT_EQ(platform::Physics::RaysCast() - before, 31u) << "one toward the target and 30 around it";
     EXPECT_TRUE(platform::Log::Contains("拥挤X"));
     ExpectNear(walker.Object().Forward(), forward, "the forward is kept");
@@ -193,7 +193,7 @@ TEST_F(DinosaurCombatTest, TurnsAwayFromASideNeighbourOrTowardTheNearerOfTwo) {
         DinosaurCombat& dino = Dino(walker);
         dino.separationTime = 0.25f;
 
-        dino.Separation(dino.NearColliders());
+        dino.Separation(dino.NearColliders(walker.Object().Position()));
 
         ExpectNear(walker.Object().Forward(), Turned(c.expectedTurn), "forward");
         EXPECT_EQ(dino.isSeparation, c.holds);

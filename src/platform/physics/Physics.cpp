@@ -219,14 +219,20 @@ std::span<Collider* const> Physics::CollidersNear(glm::vec3 origin, float reach,
     std::vector<Collider*>& near = Near();
     near.clear();
     TableEntry* const entries = Table().data();
+    const auto owned = [rayOwner](const TableEntry& entry) {
+        if (rayOwner == nullptr) return false;
+        const SceneObject& object = entry.collider->Object();
+        return &object == rayOwner || object.Parent() == rayOwner;
+    };
     for (const uint32_t slot : Taking(layerMask)) {
         TableEntry& entry = entries[slot];
-        if (rayOwner != nullptr) {
-            const SceneObject& object = entry.collider->Object();
-            if (&object == rayOwner || object.Parent() == rayOwner) continue;
+        // The owner's are told apart before their bounds would be worked out again, and among the
+        // near ones: most entries are neither, and need no look at their object.
+        if (entry.stale) {
+            if (owned(entry)) continue;
+            Refresh(entry);
         }
-        if (entry.stale) Refresh(entry);
-        if (WithinReach(entry.bounds, origin, reach)) near.push_back(entry.collider);
+        if (WithinReach(entry.bounds, origin, reach) && !owned(entry)) near.push_back(entry.collider);
     }
     return near;
 }
