@@ -88,6 +88,13 @@ BattleOutcome BattleSimulator::Fight(const Army& army, int level) {
     board.Show();
     BattleOutcome outcome;
     while (!Decided(board) && outcome.seconds < MaxBattleSeconds) {
+        if (frameTimes_) {
+            const float step = frameTimes_();
+            engine.Step(step);
+            outcome.seconds += step;
+            ++outcome.frames;
+            continue;
+        }
         engine.Step(FrameSeconds);
         ++outcome.frames;
         outcome.seconds = static_cast<float>(outcome.frames) * FrameSeconds;

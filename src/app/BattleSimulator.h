@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,10 @@ public:
     // layouts this way before it writes them.
     void SetLayout(int level, std::vector<Leveldata> layout);
 
+    // Frame times for the battles that follow, one call a frame, as a window's clock would give
+    // them; none (the default) steps every frame by FrameSeconds.
+    void SetFrameTimes(std::function<float()> nextFrameSeconds) { frameTimes_ = std::move(nextFrameSeconds); }
+
     int LevelCount() const { return static_cast<int>(economy_.LevelCoinDatainfo.size()); }
     const PDItemData& Catalogue() const { return catalogue_; }
     const LevelSceneData& Layouts() const { return layouts_; }
@@ -78,6 +83,7 @@ private:
     uint32_t seed_;
     // The serial of the engine that holds the kept board; none (0) before the first battle.
     uint64_t boardEngine_ = 0;
+    std::function<float()> frameTimes_;
     // What GamTools was bound to before: the game's data, in a process that also runs it.
     GamTools::Binding borrowed_;
     std::unique_ptr<platform::KeyValueStore> store_;

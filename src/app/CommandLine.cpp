@@ -11,10 +11,16 @@ namespace {
 // More battles than anyone waits for; a typing slip should not run for days.
 constexpr int kMaxBattles = 100000;
 
-std::filesystem::path AssetsNextToBinary() {
+// Empty when the system does not say.
+std::filesystem::path ThisBinary() {
     std::error_code ec;
     const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("assets") : binary.parent_path() / "assets";
+    return ec ? std::filesystem::path() : binary;
+}
+
+std::filesystem::path AssetsNextToBinary() {
+    const std::filesystem::path binary = ThisBinary();
+    return binary.empty() ? std::filesystem::path("assets") : binary.parent_path() / "assets";
 }
 
 }  // namespace
@@ -50,6 +56,10 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     sim->add_option("--level", options.sim.level, "level whose computer army is fought")->required();
     sim->add_option("--army", options.sim.army, "the player's army: CELL=NAME,... with cells 1 to 15");
     sim->add_option("--battles", options.sim.battles, "battles to play")->check(CLI::Range(1, kMaxBattles));
+    CLI::App* odds = app.add_subcommand("odds", "battles at a window's frame times, a seed each: the wins as JSON");
+    odds->add_option("--level", options.sim.level, "level whose computer army is fought")->required();
+    odds->add_option("--army", options.sim.army, "the player's army: CELL=NAME,... with cells 1 to 15");
+    odds->add_option("--battles", options.sim.battles, "battles to play")->check(CLI::Range(1, kMaxBattles));
     CLI::App* autoplay = app.add_subcommand("autoplay", "play the game as a simple player would, a line per battle");
     autoplay->add_option("--battles", options.autoplay.battles, "battles to play")->check(CLI::Range(1, kMaxBattles));
     std::string screenshots;
@@ -67,9 +77,11 @@ int ParseCommandLine(int argc, char** argv, LaunchOptions& options) {
     }
     if (headless) options.mode = LaunchMode::Headless;
     if (sim->parsed()) options.mode = LaunchMode::Sim;
+    if (odds->parsed()) options.mode = LaunchMode::Odds;
     if (autoplay->parsed()) options.mode = LaunchMode::Autoplay;
     if (!screenshots.empty()) options.autoplay.screenshots = screenshots;
     options.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    options.program = ThisBinary();
     options.assetsDir = assetsDir.empty() ? AssetsNextToBinary() : std::filesystem::path(assetsDir);
     if (!script.empty()) options.script = script;
     if (!screenshot.empty()) options.screenshot = screenshot;

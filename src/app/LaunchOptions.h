@@ -5,7 +5,7 @@
 #include <string>
 
 // Which of the game's ways to run the command line chose.
-enum class LaunchMode { Window, Headless, Sim, Autoplay };
+enum class LaunchMode { Window, Headless, Sim, Odds, Autoplay };
 
 // `rexrifles sim`: battles of a given army against a level's layout, without screens.
 struct SimRequest {
@@ -23,6 +23,8 @@ struct AutoplayRequest {
 // What the command line asked for.
 struct LaunchOptions {
     LaunchMode mode = LaunchMode::Window;
+    // This game's binary, run again for the win chance; empty where the system does not say.
+    std::filesystem::path program;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::string language;

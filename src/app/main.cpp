@@ -21,6 +21,7 @@ int Run(const LaunchOptions& options) {
     switch (options.mode) {
         case LaunchMode::Headless: return RunHeadless(options);
         case LaunchMode::Sim: return RunSim(options);
+        case LaunchMode::Odds: return RunOdds(options);
         case LaunchMode::Autoplay: return RunAutoplay(options);
         case LaunchMode::Window: break;
     }
