@@ -15,7 +15,14 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 HeadlessHost::HeadlessHost(const LaunchOptions& options) : session_(options) {}
 
 void HeadlessHost::Advance(int frames) {
-    for (int i = 0; i < frames; ++i) session_.Step(kFrameSeconds);
+    for (int i = 0; i < frames; ++i) {
+        session_.Step(kFrameSeconds);
+        if (forecast_) forecast_->Step();
+    }
+}
+
+void HeadlessHost::ForecastWinChance(const std::filesystem::path& program, const std::filesystem::path& assetsDir) {
+    forecast_ = std::make_unique<WinChanceForecast>(program, assetsDir, true);
 }
 
 bool HeadlessHost::Screenshot(const std::filesystem::path& file) {
@@ -34,6 +41,7 @@ int RunHeadless(const LaunchOptions& options) {
     std::optional<Script> script;
     if (options.script) script = Script::Parse(options.script->string(), Script::Read(*options.script));
     HeadlessHost host(options);
+    if (!options.program.empty()) host.ForecastWinChance(options.program, options.assetsDir);
     host.Advance(options.frames);
     int result = 0;
     if (script) result = ScriptRunner(host, std::cout).Run(*script);

@@ -118,6 +118,7 @@ bool WindowHost::Frame() {
     frameStart_ = Now();
     session_.Step(std::min(static_cast<float>(frameStart_ - lastStep_), kLongestStep));
     lastStep_ = frameStart_;
+    if (forecast_) forecast_->Step();
     const bool drew = drawer_.Present(&session_.Ads());
     stillFrames_ = Still(drew) ? stillFrames_ + 1 : 0;
     return true;
@@ -138,6 +139,8 @@ void WindowHost::FinishFrame() {
 // through timed work or by drawing something new.
 bool WindowHost::Still(bool drewFrame) {
     if (drewFrame || VellSceneManager::Instance().isCombat) return false;
+    // The answer is read by the frames: they go on until it comes.
+    if (forecast_ && forecast_->Computing()) return false;
     if (platform::Engine::Current().Pointer().IsDown()) return false;
     return SecondsUntilTimedWork() > kDueSoonSeconds;
 }
@@ -184,9 +187,14 @@ void WindowHost::ForwardPointer(const SDL_Event& event) {
     }
 }
 
+void WindowHost::ForecastWinChance(const std::filesystem::path& program, const std::filesystem::path& assetsDir) {
+    forecast_ = std::make_unique<WinChanceForecast>(program, assetsDir, false);
+}
+
 int RunWindow(const LaunchOptions& options) {
     return TellingStartFailures([&options] {
         WindowHost host(options);
+        if (!options.program.empty()) host.ForecastWinChance(options.program, options.assetsDir);
         return host.Run();
     });
 }

@@ -5,6 +5,7 @@
 #include "app/FrameDrawer.h"
 #include "app/GameSession.h"
 #include "app/LaunchOptions.h"
+#include "app/WinChanceForecast.h"
 #include "app/WindowPointer.h"
 
 // Runs the game in an SDL window at the display's pace, 60 frames a second at most, drawing
@@ -26,6 +27,9 @@ public:
     // the rest.
     void FinishFrame();
     FrameDrawer& Drawer() { return drawer_; }
+    // From now on the main screen shows the win chance, worked out by `program` (this game's
+    // binary) beside the game; a frame only reads its answer when there is one.
+    void ForecastWinChance(const std::filesystem::path& program, const std::filesystem::path& assetsDir);
 
 private:
     // Whether the frame just played leaves nothing to step until input or timed work.
@@ -46,6 +50,7 @@ private:
     GameSession session_;
     FrameDrawer drawer_;
     WindowPointer pointer_;
+    std::unique_ptr<WinChanceForecast> forecast_;
     double frameStart_ = 0.0;
     double lastStep_ = 0.0;
     // Frames in a row that drew nothing new and left nothing timed due soon.

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "ui/UIBase.h"
@@ -62,6 +63,9 @@ public:
     // A press on the buy buttons of a full board: the first one in a launch shows the hint to
     // merge, which fades by itself.
     void OnFullBoardPress();
+    // The chance of winning the current level with the board's army, in percent; none hides
+    // the figure while a new one is worked out.
+    void ShowWinChance(std::optional<int> percent);
 
 private:
     static void ShowShopFace(platform::Image& face, platform::Text& priceLabel, int price, bool boardFull,
@@ -76,4 +80,5 @@ private:
     platform::SceneObject* fullBoardCover = nullptr;
     platform::CanvasGroup* fullHint = nullptr;
     bool fullHintShown = false;
+    platform::Text* winChanceText = nullptr;
 };
