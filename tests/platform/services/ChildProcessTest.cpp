@@ -37,7 +37,8 @@ TEST(ChildProcess, KeepsNoneOfOurFilesOpenButStandardError) {
 }
 
 TEST(ChildProcess, APollDoesNotWaitAndTheHandleEndsAProgramStillRunning) {
-    std::optional<platform::ChildProcess> child(std::in_place, "/bin/sh", std::vector<std::string>{"-c", "exec sleep 600"});
+    std::optional<platform::ChildProcess> child(std::in_place, "/bin/sh",
+                                                std::vector<std::string>{"-c", "exec sleep 600"});
     EXPECT_FALSE(child->Poll(false));
     EXPECT_EQ(child->Output(), std::nullopt) << "no answer while it runs";
     // Killed and reaped here: waiting out the sleep would time the test out.
