@@ -1,5 +1,21 @@
 #include "platform/services/ChildProcess.h"
 
+#ifdef __EMSCRIPTEN__
+#include <stdexcept>
+
+// A browser runs no second program: the handle cannot be made, and a caller does without.
+namespace platform {
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>&) {
+    throw std::runtime_error("ChildProcess: a browser cannot start " + program.string());
+}
+ChildProcess::~ChildProcess() = default;
+bool ChildProcess::Poll(bool) { return true; }
+std::optional<std::string> ChildProcess::Output() const { return std::nullopt; }
+void ChildProcess::Reap() {}
+
+}  // namespace platform
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -94,3 +110,4 @@ void ChildProcess::Reap() {
 }
 
 }  // namespace platform
+#endif
