@@ -38,6 +38,7 @@ monkey: build
 
 balance: build
 	@$(BUILD)/balance
+	@tools/win-chance/check-honesty $(BUILD)
 
 # Lays every C++ file out as .clang-format says; CI fails on a file that is not.
 format: deps
