@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/HeadlessHost.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -143,12 +145,13 @@ TEST_F(WinChanceForecastTest, AFrameNeverWaitsAndAnAnswerForAnEarlierBoardNeverS
 }
 
 // Level 2 against the new game's hatchling is won in 318 of the 400 battles at a window's frame
-// times: the first 50 do not all end alike, so the window shows the figure of all 400.
-TEST_F(WinChanceForecastTest, AWindowShowsTheFigureOfAnUnsureBattleWhenItsAnswerComes) {
+// times: the first 50 do not all end alike, so the window shows the figure of all 400, read by
+// its frames once the answer comes.
+TEST_F(WinChanceForecastTest, AWindowShowsTheFigureOfAnUnsureBattleOnceItsAnswerComes) {
     {
         HeadlessHost past(Options("window-run"));
         past.Session().Store().SetInt("Guide", 0);
-        past.Session().Store().SetInt("NowLevel", 2);
+        past.Session().Store().SetInt("NowLevel", 3);
     }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const std::string driverBefore = driver == nullptr ? "" : driver;
@@ -158,20 +161,56 @@ TEST_F(WinChanceForecastTest, AWindowShowsTheFigureOfAnUnsureBattleWhenItsAnswer
         options.mode = LaunchMode::Window;
         WindowHost host(options);
         host.ForecastWinChance(REX_BINARY, REX_ASSETS);
-        // A window with nothing to step sleeps until an event; one waiting for an answer must
-        // not. Should it sleep, a quit ends the run after half a minute, far more than it needs.
+        // Two seconds after the first figure an event wakes the window, asleep by then on its
+        // still screen. Should a figure never come, a quit ends the run after a minute.
+        std::atomic<bool> firstShown = false;
+        std::atomic<bool> woken = false;
         std::atomic<bool> done = false;
-        std::thread rescue([&done] {
-            for (int tenth = 0; tenth < 300 && !done; ++tenth)
+        std::atomic<bool> timedOut = false;
+        std::thread events([&] {
+            int tenths = 0;
+            for (; tenths < 600 && !firstShown; ++tenths) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int wait = 0; wait < 20 && tenths < 600; ++wait, ++tenths)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            woken = true;
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+            for (; tenths < 600 && !done; ++tenths) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (done) return;
+            timedOut = true;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
-            if (!done) SDL_PushEvent(&quit);
+            SDL_PushEvent(&quit);
         });
-        while (WinChanceLabel() == "(hidden)" && host.Frame()) host.FinishFrame();
-        done = true;
-        rescue.join();
+        while (WinChanceLabel() == "(hidden)" && !timedOut && host.Frame()) host.FinishFrame();
+        EXPECT_EQ(WinChanceLabel(), "Win chance 0 %");
+        firstShown = true;
+        while (!woken && host.Frame()) host.FinishFrame();
+        // Level 2, as a won battle leaves it, with the press that closed the wheel.
+        GamTools::SetLevel(2);
+        SDL_Event press{};
+        press.type = SDL_USEREVENT;
+        SDL_PushEvent(&press);
+        while (WinChanceLabel() != "Win chance 80 %" && !timedOut && host.Frame()) host.FinishFrame();
         EXPECT_EQ(WinChanceLabel(), "Win chance 80 %");
+        done = true;
+        events.join();
     }
     driverBefore.empty() ? unsetenv("SDL_VIDEODRIVER") : setenv("SDL_VIDEODRIVER", driverBefore.c_str(), 1);
+}
+
+// The screen's figure of 400 battles is played in two runs, 50 and 350: the seeds go on where the
+// first run stopped, so the two make the same 400 battles as one run.
+TEST_F(WinChanceForecastTest, TheOddsOfTwoRunsAreTheBattlesOfOne) {
+    const auto wins = [](int battles, int seed) {
+        const std::string command = std::string(REX_BINARY) + " odds --assets " + REX_ASSETS +
+                                    " --level 2 --army 13=Hatchling --battles " + std::to_string(battles) + " --seed " +
+                                    std::to_string(seed);
+        platform::ChildProcess odds("/bin/sh", {"-c", command});
+        odds.Poll(true);
+        return nlohmann::json::parse(odds.Output().value_or("{}")).value("wins", -1);
+    };
+    EXPECT_EQ(wins(50, 1) + wins(350, 51), 318);
+    EXPECT_EQ(wins(400, 1), 318);
 }
