@@ -1,0 +1,178 @@
+// The browser build played from a fresh install the way a player plays it on a phone: the tutorial,
+// two battles and their wheels, a purchase, a drag, a merge, then the main screen and a reload.
+// Each step goes on from where the last left the game, so after a failure the rest are skipped.
+//
+//   REX_WEB_BUILD     the folder `make web` made (default build-web/ in the checkout)
+//   REX_WEB_PAGE      the page in it (default index.html)
+//   REX_WEB_TEST_OUT  where the figures, the main screen's picture and a failed step's picture go
+//                     (default build-web-test/ in the checkout)
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join, resolve } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { GamePage, launchChromium } from './lib/game-page.mjs';
+import { BUTTONS, LABELS, cellPoint } from './lib/layout.mjs';
+import { cropDistance } from './lib/picture.mjs';
+import { serveFolder } from './lib/server.mjs';
+import { frameFigures, sizeFigures } from './lib/figures.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const buildDir = process.env.REX_WEB_BUILD || join(root, 'build-web');
+const pageName = process.env.REX_WEB_PAGE || 'index.html';
+const outDir = process.env.REX_WEB_TEST_OUT || join(root, 'build-web-test');
+
+// The whole first load (page, script, wasm, packed assets) must fit a phone's patience on a slow line.
+const DOWNLOAD_BUDGET_BYTES = 10_000_000;
+// Two pictures of one label in one browser differ by far less than a digit does.
+const SAME_LABEL = 4;
+
+let server;
+let browser;
+let game;
+let broken = false;
+const battleFrames = [];
+const figures = {};
+
+before(async () => {
+    assert.ok(existsSync(join(buildDir, pageName)), `no ${join(buildDir, pageName)}: run make web first`);
+    mkdirSync(outDir, { recursive: true });
+    server = await serveFolder(buildDir);
+    browser = await launchChromium();
+    figures.browser = `chromium ${browser.version()}`;
+});
+
+after(async () => {
+    await browser?.close();
+    server?.stop();
+    if (battleFrames.length > 0) Object.assign(figures, frameFigures(battleFrames));
+    writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+});
+
+// A step drives the game on; a failed one leaves it where the next cannot start, so the rest are
+// skipped. A check only looks, and the steps after it go on whatever it found.
+function step(name, body, { drives = true } = {}) {
+    test(name, async (t) => {
+        if (broken && drives) return t.skip('an earlier step failed');
+        try {
+            await body();
+        } catch (error) {
+            broken ||= drives;
+            await game?.screenshot(join(outDir, 'failed-step.png')).catch(() => {});
+            throw error;
+        }
+    });
+}
+
+// Polls the page until `ready(picture)` holds; fails naming `what` and the screen it saw instead.
+async function until(what, seconds, ready) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+        const picture = await game.look();
+        if (await ready(picture)) return;
+        if (Date.now() > end) throw new Error(`${what}: not after ${seconds} s (the page shows: ${picture.screens()})`);
+        await sleep(250);
+    }
+}
+
+// Taps `point` until screen `name` has gone: a button can show a moment before it takes a tap.
+async function tapAway(point, name, seconds) {
+    await until(`a tap at ${point} closes the ${name} screen`, seconds, async (picture) => {
+        if (picture.mismatches(name).length > 0) return true;
+        await game.tap(point);
+        return false;
+    });
+}
+
+// An interstitial may follow the wheel or a start (the odds are remote config's); the player closes
+// it with its close button once the countdown is out. Waits for screen `next` behind it.
+async function closeAnyAdThenWaitFor(next, seconds) {
+    const shown = (name) => (picture) => picture.mismatches(name).length === 0;
+    await until(`the ${next} screen or an ad`, seconds, (p) => shown(next)(p) || shown('ad')(p));
+    if (shown('ad')(await game.look())) await tapAway(BUTTONS.adClose, 'ad', 15);
+    return game.waitFor(next, 10);
+}
+
+// FIGHT, then the battle until the wheel opens, its frames timed.
+async function fight() {
+    await game.tap(BUTTONS.fight);
+    await game.waitFor('battle', 10);
+    await game.startFrameClock();
+    // Seldom looks: each screenshot costs the page a frame.
+    await game.waitFor('wheel', 60, 1000);
+    battleFrames.push(...(await game.stopFrameClock()));
+}
+
+// COLLECT on the wheel, then screen `next`.
+async function collect(next) {
+    await tapAway(BUTTONS.collect, 'wheel', 10);
+    return closeAnyAdThenWaitFor(next, 15);
+}
+
+let coinsAtStart;
+
+step('the page loads and the tutorial appears', async () => {
+    game = await GamePage.open(browser, server.url + pageName);
+    await game.ready(90);
+    const tutorial = await game.waitFor('tutorial', 90);
+    assert.ok(tutorial.hasUnitOn(12), 'the first dinosaur stands on player cell 12');
+    coinsAtStart = tutorial.crop(LABELS.coins);
+});
+
+step('the first load downloads at most 10 MB, with no console error', async () => {
+    const files = await game.downloaded();
+    Object.assign(figures, sizeFigures(files, (url) => basename(new URL(url).pathname)));
+    assert.deepEqual(game.errors, []);
+    assert.ok(
+        figures.downloadBytes <= DOWNLOAD_BUDGET_BYTES,
+        `${figures.downloadBytes} bytes downloaded: ${JSON.stringify(figures.downloadFiles)}`,
+    );
+}, { drives: false });
+
+step('a tap on FIGHT starts the battle and the wheel opens when it is won', fight);
+
+step('COLLECT pays: the soldier the tutorial offers next costs 100 and can be bought', async () => {
+    const offer = await collect('buySoldier');
+    assert.ok(cropDistance(offer.crop(LABELS.coins), coinsAtStart) > SAME_LABEL, 'the coin counter changed');
+    await game.tap(BUTTONS.buySoldier);
+    await until('the bought soldier on player cell 11', 5, (p) => p.hasUnitOn(11));
+});
+
+step('a drag with the touchscreen moves a unit', async () => {
+    await game.drag(cellPoint(12), cellPoint(2));
+    await until('the dinosaur moved from cell 12 to cell 2', 5, (p) => p.hasUnitOn(2) && !p.hasUnitOn(12));
+});
+
+step('the tutorial plays on: a second battle, a dinosaur bought and merged, the new unit shown', async () => {
+    await game.waitFor('tutorial', 5);
+    await fight();
+    await collect('buyDinosaur');
+    await game.tap(BUTTONS.buyDinosaur);
+    await until('the bought dinosaur on player cell 1', 5, (p) => p.hasUnitOn(1));
+    await game.drag(cellPoint(1), cellPoint(2));
+    await game.waitFor('unlock', 5);
+    await tapAway(BUTTONS.unlockOk, 'unlock', 10);
+});
+
+let mainScreen;
+
+step("a screenshot's pixels show the main screen, the raptor and the soldier on their cells", async () => {
+    mainScreen = await game.waitFor('main', 10);
+    assert.ok(mainScreen.hasUnitOn(2) && mainScreen.hasUnitOn(11) && !mainScreen.hasUnitOn(1));
+    await game.screenshot(join(outDir, 'main.png'));
+});
+
+step('a reload brings back the level and the coins', async () => {
+    await game.reloadWhenSaved(10);
+    const again = await closeAnyAdThenWaitFor('main', 90);
+    for (const [label, box] of Object.entries(LABELS)) {
+        const distance = cropDistance(again.crop(box), mainScreen.crop(box));
+        assert.ok(distance <= SAME_LABEL, `the ${label} label differs after the reload by ${distance.toFixed(1)}`);
+    }
+    assert.ok(again.hasUnitOn(2) && again.hasUnitOn(11), 'the units are back on their cells');
+});
+
+step('nothing went wrong on the console while playing', async () => {
+    assert.deepEqual(game.errors, []);
+}, { drives: false });

@@ -1,0 +1,155 @@
+// The game's page in Debian's headless chromium at a phone's viewport, driven the way a thumb
+// drives it: real touch events at the widgets' places on the canvas, and what the player sees
+// read back from screenshots. It also keeps what the page said on its console and what it downloaded.
+import { writeFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+import { Picture, gameArea, toPage } from './picture.mjs';
+
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+const CHROMIUM = process.env.REX_CHROMIUM || '/usr/bin/chromium';
+const DRAG_STEPS = 12;
+const POLL_MS = 250;
+
+// No GPU here: WebGL runs on SwiftShader, which chromium allows only when asked to.
+export function launchChromium() {
+    return chromium.launch({
+        executablePath: CHROMIUM,
+        headless: true,
+        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    });
+}
+
+export class GamePage {
+    static async open(browser, url) {
+        const context = await browser.newContext(PHONE);
+        const page = await context.newPage();
+        const game = new GamePage(context, page, await context.newCDPSession(page));
+        await page.goto(url);
+        return game;
+    }
+
+    constructor(context, page, cdp) {
+        this.context = context;
+        this.page = page;
+        this.cdp = cdp;
+        this.errors = [];
+        this.downloads = [];
+        page.on('console', (message) => {
+            if (message.type() === 'error') this.errors.push(`console: ${message.text()}`);
+        });
+        page.on('pageerror', (error) => this.errors.push(`page: ${error.message}`));
+        page.on('response', (response) => {
+            if (response.status() >= 400) this.errors.push(`${response.status()} for ${response.url()}`);
+        });
+        page.on('requestfinished', (request) => this.downloads.push(downloadOf(request)));
+    }
+
+    // Every file fetched so far with its size on the wire (headers and body).
+    async downloaded() {
+        return Promise.all(this.downloads);
+    }
+
+    // Resolves once the page says its first frame is on the canvas.
+    async ready(seconds) {
+        await this.page.waitForFunction(() => window.rexReady === true, null, { timeout: seconds * 1000 });
+    }
+
+    // Reloads once the page has no copy of the save to IndexedDB under way or waiting, as a
+    // player's reload a moment after the last change would find it.
+    async reloadWhenSaved(seconds) {
+        await this.page.waitForFunction(() => !Module.rexSave.busy(), null, { timeout: seconds * 1000 });
+        await this.page.reload();
+    }
+
+    async area() {
+        const box = await this.page.locator('canvas').first().boundingBox();
+        if (!box) throw new Error('the page shows no canvas');
+        return gameArea(box);
+    }
+
+    async look() {
+        const png = await this.page.screenshot({ scale: 'css' });
+        return new Picture(decodePng(png), await this.area(), 1);
+    }
+
+    // Waits until the page shows screen `name` (see SCREENS), looking every `pollMs`; fails saying
+    // what it saw instead.
+    async waitFor(name, seconds, pollMs = POLL_MS) {
+        const until = Date.now() + seconds * 1000;
+        for (;;) {
+            const picture = await this.look();
+            const wrong = picture.mismatches(name);
+            if (wrong.length === 0) return picture;
+            if (Date.now() > until) throw new Error(`no ${name} screen after ${seconds} s: ${wrong.join('; ')}`);
+            await sleep(pollMs);
+        }
+    }
+
+    async touch(type, point) {
+        const touchPoints = point ? [{ x: point[0], y: point[1] }] : [];
+        await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+    }
+
+    // A finger down and up at a game point, held for a few frames as a thumb is.
+    async tap(point) {
+        const at = toPage(await this.area(), point);
+        await this.touch('touchStart', at);
+        await sleep(80);
+        await this.touch('touchEnd');
+    }
+
+    // A finger put down on `from`, moved to `to` over several frames and lifted there.
+    async drag(from, to) {
+        const area = await this.area();
+        const [x0, y0] = toPage(area, from);
+        const [x1, y1] = toPage(area, to);
+        await this.touch('touchStart', [x0, y0]);
+        for (let step = 1; step <= DRAG_STEPS; step++) {
+            await sleep(30);
+            const t = step / DRAG_STEPS;
+            await this.touch('touchMove', [x0 + (x1 - x0) * t, y0 + (y1 - y0) * t]);
+        }
+        await sleep(80);
+        await this.touch('touchEnd');
+    }
+
+    // Starts keeping the time of every frame the page paints (requestAnimationFrame's stamps).
+    async startFrameClock() {
+        await this.page.evaluate(() => {
+            const stamps = [];
+            window.rexTestFrames = stamps;
+            const tick = (time) => {
+                stamps.push(time);
+                if (window.rexTestFrames === stamps) requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+        });
+    }
+
+    // Stops the clock; the intervals between the frames painted since it started, in ms.
+    async stopFrameClock() {
+        const stamps = await this.page.evaluate(() => {
+            const kept = window.rexTestFrames;
+            window.rexTestFrames = null;
+            return kept;
+        });
+        return stamps.slice(1).map((time, i) => time - stamps[i]);
+    }
+
+    // The viewport at the phone's full resolution, as a PNG file.
+    async screenshot(file) {
+        writeFileSync(file, await this.page.screenshot());
+    }
+
+    async close() {
+        await this.context.close();
+    }
+}
+
+async function downloadOf(request) {
+    const sizes = await request.sizes();
+    return { url: request.url(), bytes: sizes.responseHeadersSize + sizes.responseBodySize };
+}
