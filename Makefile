@@ -63,3 +63,9 @@ web: deps
 web-run: web
 	@echo "web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
 	@cd $(WEB_BUILD) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# The browser test: the page `make web` built, in Debian's headless chromium at a phone's
+# viewport, played by touch (tests/web/); its figures land in build-web-test/figures.json.
+.PHONY: web-test
+web-test: web
+	@tests/web/run $(WEB_BUILD)
