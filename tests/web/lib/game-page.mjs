@@ -38,7 +38,7 @@ export class GamePage {
         this.errors = [];
         this.downloads = [];
         page.on('console', (message) => {
-            if (message.type() === 'error') this.errors.push(`console: ${message.text()}`);
+            if (message.type() === 'error') this.errors.push(`console: ${message.text()} (${message.location().url})`);
         });
         page.on('pageerror', (error) => this.errors.push(`page: ${error.message}`));
         page.on('response', (response) => {

@@ -36,20 +36,20 @@ export const LABELS = {
 const ORANGE = [255, 217, 124];
 const GRASS = [88, 150, 60];
 const LIGHT_GRASS = [102, 168, 70];
-const BANNER = [245, 182, 163];
+const BANNER = [232, 90, 60];
 const BUTTON_GREY = [165, 175, 196];
 
 // What tells each screen apart: colours at places where only that screen has them.
 export const SCREENS = {
     tutorial: [
         { at: [300, 1080], rgb: ORANGE, what: 'the FIGHT button' },
-        { at: [500, 60], rgb: GRASS, what: 'grass where the level banner would be' },
+        { at: [555, 94], rgb: GRASS, what: 'grass where the level banner would be' },
         { at: [615, 975], rgb: LIGHT_GRASS, what: 'grass where the settings button would be' },
     ],
     battle: [
         { at: [300, 1080], rgb: GRASS, what: 'grass where the FIGHT button was' },
         { at: [300, 1125], rgb: GRASS, what: 'grass below it' },
-        { at: [500, 60], rgb: BANNER, what: 'the level banner' },
+        { at: [555, 94], rgb: BANNER, what: 'the level banner below its words' },
     ],
     wheel: [
         { at: [300, 1125], rgb: BUTTON_GREY, what: 'the COLLECT button' },
@@ -73,7 +73,7 @@ export const SCREENS = {
     ],
     main: [
         { at: [300, 1080], rgb: ORANGE, what: 'the FIGHT button' },
-        { at: [500, 60], rgb: BANNER, what: 'the level banner' },
+        { at: [555, 94], rgb: BANNER, what: 'the level banner below its words' },
         { at: [615, 975], rgb: [75, 72, 89], what: 'the settings button' },
     ],
 };
