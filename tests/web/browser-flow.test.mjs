@@ -165,7 +165,9 @@ step("a screenshot's pixels show the main screen, the raptor and the soldier on 
 
 step('a reload brings back the level and the coins', async () => {
     await game.reloadWhenSaved(10);
-    const again = await closeAnyAdThenWaitFor('main', 90);
+    await game.ready(90);
+    // Behind the boot screen, a start that lost the save shows the tutorial instead.
+    const again = await closeAnyAdThenWaitFor('main', 15);
     for (const [label, box] of Object.entries(LABELS)) {
         const distance = cropDistance(again.crop(box), mainScreen.crop(box));
         assert.ok(distance <= SAME_LABEL, `the ${label} label differs after the reload by ${distance.toFixed(1)}`);
