@@ -93,7 +93,7 @@ void BM_BattleFrame(benchmark::State& state) {
         frameFile = frames;
         std::fprintf(frameFile, "frame\n");
         recording = true;
-        frame.drawer.Draw(&frame.battle.Session().Ads());
+        frame.drawer.Redraw(&frame.battle.Session().Ads());
         recording = false;
         state.ResumeTiming();
     }

@@ -25,6 +25,11 @@ FrameDrawer::FrameDrawer(std::unique_ptr<platform::Renderer> renderer, std::file
       text_(renderer_->Sdl()) {}
 
 void FrameDrawer::Draw(const platform::HouseAdService* ads) {
+    sprites_.NextFrame();
+    Redraw(ads);
+}
+
+void FrameDrawer::Redraw(const platform::HouseAdService* ads) {
     renderer_->BeginFrame(kBackground);
     if (const platform::Camera* camera = platform::Camera::Main()) world_.Draw(*renderer_, sprites_, text_, *camera);
     canvas_.Draw(*renderer_, sprites_, text_);
@@ -32,11 +37,12 @@ void FrameDrawer::Draw(const platform::HouseAdService* ads) {
 }
 
 bool FrameDrawer::Present(const platform::HouseAdService* ads) {
+    sprites_.NextFrame();
     renderer_->BeginSignature();
-    Draw(ads);
+    Redraw(ads);
     const uint64_t signature = renderer_->EndSignature();
     if (shown_ == signature) return false;
-    Draw(ads);
+    Redraw(ads);
     renderer_->EndFrame();
     shown_ = signature;
     return true;

@@ -19,9 +19,12 @@ public:
     // (empty: none are kept).
     explicit FrameDrawer(std::unique_ptr<platform::Renderer> renderer, std::filesystem::path spriteFolder = {});
 
-    // Clears the frame, draws the world through the main camera (when there is one), then the
-    // screens over it, then the ad layer (banner, a showing ad) over everything.
+    // Starts a frame, clears it, draws the world through the main camera (when there is one),
+    // then the screens over it, then the ad layer (banner, a showing ad) over everything.
     void Draw(const platform::HouseAdService* ads = nullptr);
+    // Draws the frame that Draw or Present drew last again, as a frame of its own would not:
+    // pictures that wait for a second frame to be made at their size still wait.
+    void Redraw(const platform::HouseAdService* ads = nullptr);
     // Draws and shows the frame unless it would look exactly like the one shown last, which
     // the draw calls' signature tells without drawing; returns whether it drew.
     bool Present(const platform::HouseAdService* ads);

@@ -12,6 +12,7 @@
 
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/render/SdlColor.h"
@@ -125,6 +126,28 @@ FRect ToWholePixels(FRect rect) {
     return {left, top, std::floor(rect.x + rect.w) - left, std::floor(rect.y + rect.h) - top};
 }
 
+glm::ivec2 SizeOf(SDL_Texture* texture) {
+    glm::ivec2 size{0, 0};
+    if (texture != nullptr) SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);
+    return size;
+}
+
+glm::vec2 Scale(SDL_Renderer* renderer) {
+    glm::vec2 scale{1.0f, 1.0f};
+    SDL_RenderGetScale(renderer, &scale.x, &scale.y);
+    return scale;
+}
+
+// The canvas rectangle that covers `size` output pixels from the whole output pixel `corner`. SDL
+// scales it to output pixels and drops the fractions: a quarter pixel more keeps the whole ones
+// however the scale rounds.
+FRect WholeOutputPixels(glm::vec2 corner, glm::ivec2 size, glm::vec2 scale) {
+    const auto past = [](float pixel) { return pixel + (pixel < 0.0f ? -0.75f : 0.25f); };
+    const glm::vec2 origin = glm::vec2(past(corner.x), past(corner.y)) / scale;
+    const glm::vec2 shown = (glm::vec2(size) + 0.25f) / scale;
+    return {origin.x, origin.y, shown.x, shown.y};
+}
+
 }  // namespace
 
 FillShape FillShape::Of(FillMethod method, float amount) {
@@ -236,6 +259,32 @@ void Renderer::DrawTexture(SDL_Texture* texture, FRect dst, Color tint, float ro
     }
     const SDL_FPoint centre{pivot.x * dst.w, pivot.y * dst.h};
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, static_cast<double>(rotationDegrees), &centre, SDL_FLIP_NONE);
+}
+
+void Renderer::DrawPicture(SDL_Texture* texture, glm::vec2 at, glm::vec2 pivot, Color tint, float rotationDegrees) {
+    const glm::ivec2 size = SizeOf(texture);
+    if (size.x <= 0) return;
+    const glm::vec2 scale = Scale(renderer_);
+    const glm::vec2 corner = glm::round(at * scale - pivot * glm::vec2(size));
+    const FRect dst = WholeOutputPixels(corner, size, scale);
+    DrawTexture(texture, dst, tint, rotationDegrees, pivot);
+}
+
+void Renderer::DrawPicturePart(SDL_Texture* texture, glm::vec2 topLeft, glm::vec2 from, glm::vec2 to, Color tint) {
+    const glm::ivec2 size = SizeOf(texture);
+    if (size.x <= 0 || tint.a == 0) return;
+    const glm::vec2 whole(size);
+    const glm::ivec2 low(glm::round(from * whole));
+    const glm::ivec2 high(glm::round(to * whole));
+    if (high.x <= low.x || high.y <= low.y) return;
+    const SDL_Rect src{low.x, low.y, high.x - low.x, high.y - low.y};
+    const glm::vec2 scale = Scale(renderer_);
+    const glm::vec2 corner = glm::round(topLeft * scale) + glm::vec2(low);
+    const FRect dst = WholeOutputPixels(corner, high - low, scale);
+    if (Signed(texture, dst, tint, src)) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
 void Renderer::DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMethod method, float fillAmount,

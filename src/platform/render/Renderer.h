@@ -58,6 +58,12 @@ public:
     // `rotationDegrees` turns clockwise about `pivot`, a fraction of `dst` (0.5, 0.5 its centre).
     void DrawTexture(SDL_Texture* texture, FRect dst, Color tint, float rotationDegrees = 0.0f,
                      glm::vec2 pivot = {0.5f, 0.5f});
+    // Copies `texture` pixel for pixel at its own size in output pixels, with its point `pivot` (a
+    // fraction of it) on `at`, snapped to whole output pixels; turned like DrawTexture.
+    void DrawPicture(SDL_Texture* texture, glm::vec2 at, glm::vec2 pivot, Color tint, float rotationDegrees = 0.0f);
+    // The part of `texture` between the fractions `from` and `to` of it (y down), copied pixel for
+    // pixel to where that part lies when the whole picture's top-left corner is on `topLeft`.
+    void DrawPicturePart(SDL_Texture* texture, glm::vec2 topLeft, glm::vec2 from, glm::vec2 to, Color tint);
     // The part `fillAmount` (0..1) of the picture, cut as `method` says, turned like DrawTexture.
     void DrawFilled(SDL_Texture* texture, FRect dst, Color tint, FillMethod method, float fillAmount,
                     float rotationDegrees = 0.0f, glm::vec2 pivot = {0.5f, 0.5f});

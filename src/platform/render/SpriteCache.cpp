@@ -84,10 +84,24 @@ SDL_Surface* CheckerSurface() {
     return surface;
 }
 
+// `surface` (taken) at exactly width x height: an SVG fits its box keeping its shape, but an
+// image spreads its picture over its whole rectangle.
+SDL_Surface* StretchedTo(SDL_Surface* surface, int width, int height) {
+    if (surface == nullptr || (surface->w == width && surface->h == height)) return surface;
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+    if (stretched != nullptr && SDL_SoftStretchLinear(surface, nullptr, stretched, nullptr) != 0) {
+        SDL_FreeSurface(stretched);
+        stretched = nullptr;
+    }
+    SDL_FreeSurface(surface);
+    return stretched;
+}
+
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoot, std::filesystem::path diskFolder)
     : renderer_(renderer), root_(std::move(assetsRoot)), disk_(std::move(diskFolder)) {
+    exact_.reserve(kMaxExact);
     // Every picture's header is read now, so a broken one stops the game at start, not when it
     // first comes on screen.
     std::error_code ec;
@@ -102,6 +116,9 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsRoo
 SpriteCache::~SpriteCache() {
     for (auto& [path, sprite] : files_) {
         for (const SizedTexture& sized : sprite.sizes) SDL_DestroyTexture(sized.texture);
+    }
+    for (const ExactPicture& exact : exact_) {
+        if (exact.texture != nullptr) SDL_DestroyTexture(exact.texture);
     }
     if (placeholder_ != nullptr) SDL_DestroyTexture(placeholder_);
     if (white_ != nullptr) SDL_DestroyTexture(white_);
@@ -121,6 +138,42 @@ SDL_Texture* SpriteCache::Get(std::string_view resourcePath, int pixelW, int pix
     if (sprite.file.empty()) return Placeholder();
     if (SDL_Texture* made = Made(sprite, width, height)) return made;
     return Rasterise(sprite, resourcePath, width, height);
+}
+
+SDL_Texture* SpriteCache::GetExact(std::string_view resourcePath, int pixelW, int pixelH) {
+    if (resourcePath.empty() || pixelW <= 0 || pixelH <= 0) return nullptr;
+    const int width = std::min(pixelW, kMaxBucket);
+    const int height = std::min(pixelH, kMaxBucket);
+    const SpriteFile& sprite = File(resourcePath);
+    if (sprite.file.empty() || !sprite.svg) return nullptr;
+    ExactPicture& exact = ExactSlot(sprite, width, height);
+    const bool askedBefore = exact.lastFrame < frame_;
+    exact.lastFrame = frame_;
+    if (exact.texture != nullptr || !askedBefore) return exact.texture;
+    SDL_Surface* surface = StretchedTo(LoadSurface(sprite, width, height), width, height);
+    if (surface == nullptr)
+        throw DataError(sprite.file.string(), "(file)", std::string("cannot be drawn: ") + IMG_GetError());
+    // Copied 1:1, so nearest only matters when turned: it keeps the turn as cheap as an upright copy.
+    exact.texture = TextureOf(renderer_, surface, SDL_ScaleModeNearest);
+    SDL_FreeSurface(surface);
+    ++rasterisedCount_;
+    return exact.texture;
+}
+
+// The entry for that size, or a new one in a free slot or in place of the longest unused.
+SpriteCache::ExactPicture& SpriteCache::ExactSlot(const SpriteFile& sprite, int width, int height) {
+    for (ExactPicture& exact : exact_) {
+        if (exact.sprite == &sprite && exact.width == width && exact.height == height) return exact;
+    }
+    // A new entry is stamped with this frame: its picture is made when a later frame asks again.
+    const ExactPicture fresh{&sprite, width, height, frame_, nullptr};
+    if (exact_.size() < kMaxExact) return exact_.emplace_back(fresh);
+    ExactPicture& oldest =
+        *std::min_element(exact_.begin(), exact_.end(),
+                          [](const ExactPicture& a, const ExactPicture& b) { return a.lastFrame < b.lastFrame; });
+    if (oldest.texture != nullptr) SDL_DestroyTexture(oldest.texture);
+    oldest = fresh;
+    return oldest;
 }
 
 SDL_Texture* SpriteCache::Made(const SpriteFile& sprite, int width, int height) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +31,14 @@ public:
     // without a sprite); a missing file warns once and gives a magenta checker; a file that
     // cannot be drawn throws DataError naming it.
     SDL_Texture* Get(std::string_view resourcePath, int pixelW, int pixelH);
+    // The picture rasterised at exactly pixelW x pixelH (stretched where its own shape differs),
+    // for a copy without scaling: made once that size has also been asked for in an earlier
+    // frame, so that a size that changes every frame (a tween) keeps to Get's buckets; none until
+    // then, and for a PNG or a missing file. At most kMaxExact are kept, the longest unused going.
+    SDL_Texture* GetExact(std::string_view resourcePath, int pixelW, int pixelH);
+    // Starts the next frame for GetExact's rule; the frame drawer calls it once per frame.
+    void NextFrame() { ++frame_; }
+    static constexpr size_t kMaxExact = 256;
     // Asks for the picture at about pixelW x pixelH to be made ahead of its first draw, by
     // RasteriseAhead; nothing when it is made already or asked for.
     void Prefetch(std::string_view resourcePath, int pixelW, int pixelH);
@@ -57,6 +66,14 @@ private:
         float aspect = 1.0f;  // width over height, from the file's header
         std::vector<SizedTexture> sizes;
     };
+    // A size asked for through GetExact; the picture is made at its second frame.
+    struct ExactPicture {
+        const SpriteFile* sprite;
+        int width;
+        int height;
+        uint64_t lastFrame;
+        SDL_Texture* texture;
+    };
     struct Wanted {
         std::string resourcePath;
         int width;
@@ -71,6 +88,7 @@ private:
     static SDL_Texture* Made(const SpriteFile& sprite, int width, int height);
     SDL_Texture* Rasterise(SpriteFile& sprite, std::string_view resourcePath, int width, int height);
     SDL_Surface* LoadSurface(const SpriteFile& sprite, int width, int height) const;
+    ExactPicture& ExactSlot(const SpriteFile& sprite, int width, int height);
     SDL_Texture* Placeholder();
     SDL_Texture* White();
 
@@ -78,6 +96,8 @@ private:
     std::filesystem::path root_;
     SpriteDiskCache disk_;
     std::unordered_map<std::string, SpriteFile, PathHash, std::equal_to<>> files_;
+    std::vector<ExactPicture> exact_;
+    uint64_t frame_ = 0;
     std::vector<Wanted> ahead_;
     size_t aheadDone_ = 0;
     SDL_Texture* placeholder_ = nullptr;

@@ -36,6 +36,9 @@ constexpr float kModestDepthRatio = 1.2f;
 // on the ground; one turned to face a camera that looks down steeply still stands.
 constexpr float kLyingFlat = 0.9f;
 constexpr int kMaxTextPixels = 256;
+// A patch whose corners each lie within this many output pixels of an upright rectangle is drawn
+// as that rectangle: the difference is a pixel at its corners.
+constexpr float kUprightSlack = 1.0f;
 constexpr glm::vec2 kCanvasSize{Renderer::kCanvasWidth, Renderer::kCanvasHeight};
 
 // A canvas picture's top is its object's +y; a flat sprite's top points along its object's +z.
@@ -185,6 +188,10 @@ void WorldRenderer::DrawImage(const Image& image, const RectTransform& rect, flo
         DrawPlainPatch(amount >= 1.0f ? whole : Part(whole, shape.points[0], shape.points[2]), color);
         return;
     }
+    if (straight) {
+        const FillShape shape = FillShape::Of(image.fillMethod, std::min(amount, 1.0f));
+        if (DrawUpright(image.sprite, whole, shape.points[0], shape.points[2], color)) return;
+    }
     SDL_Texture* texture = TextureFor(image.sprite, whole);
     if (texture == nullptr) return;
     if (amount >= 1.0f) {
@@ -228,8 +235,15 @@ void WorldRenderer::DrawBillboard(const SpriteRenderer& sprite, std::string_view
     const FRect dst{feet.x - sprite.pivot.x * width, feet.y - sprite.pivot.y * height, width, height};
     if (!(width > 0.0f && height > 0.0f) || OffCanvas(dst)) return;
     const float density = renderer_->OutputScale();
-    SDL_Texture* texture = sprites_->Get(picture, static_cast<int>(std::ceil(width * density)),
-                                         static_cast<int>(std::ceil(height * density)));
+    const int pixelW = static_cast<int>(std::ceil(width * density));
+    const int pixelH = static_cast<int>(std::ceil(height * density));
+    // A picture made at the size it shows at is copied as it is; the software renderer's
+    // stretching costs more than the rest of the frame.
+    if (SDL_Texture* exact = sprites_->GetExact(picture, pixelW, pixelH)) {
+        renderer_->DrawPicture(exact, {feet.x, feet.y}, sprite.pivot, sprite.color, sprite.rotationDegrees);
+        return;
+    }
+    SDL_Texture* texture = sprites_->Get(picture, pixelW, pixelH);
     renderer_->DrawTexture(texture, dst, sprite.color, sprite.rotationDegrees, sprite.pivot);
 }
 
@@ -245,6 +259,7 @@ void WorldRenderer::DrawFlatSprite(const SpriteRenderer& sprite) {
     const glm::vec3 right = c * kRight + s * kDownOnGround;
     const glm::vec3 down = c * kDownOnGround - s * kRight;
     const Patch patch = PlanePatch(sprite.Object().LocalToWorld(), local, right, down);
+    if (DrawUpright(sprite.sprite, patch, {0.0f, 0.0f}, {1.0f, 1.0f}, sprite.color)) return;
     DrawPatch(TextureFor(sprite.sprite, patch), patch, sprite.color);
 }
 
@@ -284,6 +299,29 @@ SDL_Texture* WorldRenderer::TextureFor(std::string_view sprite, const Patch& pat
     }
     return sprites_->Get(sprite, static_cast<int>(std::ceil(std::min(width, kMaxWorldTexture))),
                          static_cast<int>(std::ceil(std::min(height, kMaxWorldTexture))));
+}
+
+bool WorldRenderer::DrawUpright(std::string_view sprite, const Patch& whole, glm::vec2 from, glm::vec2 to,
+                                Color color) {
+    std::array<glm::vec3, 4> corners;  // top-left, top-right, bottom-left, bottom-right
+    if (ProjectCorners(whole, corners) != 4) return false;
+    if (color.a == 0 || OffCanvas(corners)) return true;
+    const float density = renderer_->OutputScale();
+    const float slack = 2.0f * kUprightSlack / density;
+    const float left = (corners[0].x + corners[2].x) * 0.5f;
+    const float right = (corners[1].x + corners[3].x) * 0.5f;
+    const float top = (corners[0].y + corners[1].y) * 0.5f;
+    const float bottom = (corners[2].y + corners[3].y) * 0.5f;
+    const bool upright = right > left && bottom > top && std::abs(corners[0].x - corners[2].x) <= slack &&
+                         std::abs(corners[1].x - corners[3].x) <= slack &&
+                         std::abs(corners[0].y - corners[1].y) <= slack &&
+                         std::abs(corners[2].y - corners[3].y) <= slack;
+    if (!upright) return false;
+    SDL_Texture* picture = sprites_->GetExact(sprite, static_cast<int>(std::lround((right - left) * density)),
+                                              static_cast<int>(std::lround((bottom - top) * density)));
+    if (picture == nullptr) return false;
+    renderer_->DrawPicturePart(picture, {left, top}, from, to, color);
+    return true;
 }
 
 void WorldRenderer::DrawPatch(SDL_Texture* texture, const Patch& patch, Color color) {

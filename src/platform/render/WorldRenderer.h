@@ -79,6 +79,10 @@ private:
     void DrawText(const Text& text, const RectTransform& rect, float alpha);
     void DrawBillboard(const SpriteRenderer& sprite, std::string_view picture);
     void DrawFlatSprite(const SpriteRenderer& sprite);
+    // Copies the part `from`..`to` (fractions, y down) of a patch that shows as an upright
+    // rectangle, to within a pixel at each corner, as a picture made at its size; false when it
+    // does not show so or its picture is not made yet.
+    bool DrawUpright(std::string_view sprite, const Patch& whole, glm::vec2 from, glm::vec2 to, Color color);
     void DrawPatch(SDL_Texture* texture, const Patch& patch, Color color);
     void DrawPlainPatch(const Patch& patch, Color color);
     // The cell of `patch` between two fractions of it, cut at the near plane, as a fan.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 using platform::Color;
 using platform::Renderer;
 
@@ -29,4 +31,22 @@ int DrawnFrame::CountLit() const {
     int count = 0;
     for (const uint32_t pixel : pixels_) count += (pixel & 0xFFFFFFu) == 0 ? 0 : 1;
     return count;
+}
+
+SDL_Rect DrawnFrame::LitBounds() const {
+    int left = Renderer::kCanvasWidth;
+    int top = Renderer::kCanvasHeight;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < Renderer::kCanvasHeight; ++y) {
+        for (int x = 0; x < Renderer::kCanvasWidth; ++x) {
+            if ((pixels_[static_cast<size_t>(y * Renderer::kCanvasWidth + x)] & 0xFFFFFFu) == 0) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <SDL_rect.h>
 #include <glm/vec2.hpp>
 
 #include <cstdint>
@@ -17,6 +18,8 @@ public:
     int CountInColumn(int x, platform::Color color) const;
     // How many pixels are not black.
     int CountLit() const;
+    // The smallest rectangle holding every pixel that is not black (empty when none is).
+    SDL_Rect LitBounds() const;
 
 private:
     std::vector<uint32_t> pixels_;

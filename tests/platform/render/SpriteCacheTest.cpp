@@ -83,6 +83,49 @@ TEST_F(SpriteCacheTest, SpriteIsRasterisedOncePerSizeBucket) {
     }
 }
 
+glm::ivec2 SizeOf(SDL_Texture* texture) {
+    glm::ivec2 size{0, 0};
+    SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);
+    return size;
+}
+
+TEST_F(SpriteCacheTest, AnExactSizeIsMadeAtItsSecondFrameAndKeptWhileUsed) {
+    EXPECT_EQ(sprites_->GetExact("Solid", 37, 41), nullptr) << "a size seen for the first time waits";
+    EXPECT_EQ(sprites_->GetExact("Solid", 37, 41), nullptr) << "asked again in the same frame, it still waits";
+    {
+        const platform::Log::Silence silence;
+        EXPECT_EQ(sprites_->GetExact("Nobody", 37, 41), nullptr);
+    }
+    sprites_->NextFrame();
+    EXPECT_EQ(sprites_->GetExact("Nobody", 37, 41), nullptr) << "a missing picture has no exact size";
+    SDL_Texture* made = sprites_->GetExact("Solid", 37, 41);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(SizeOf(made), glm::ivec2(37, 41)) << "stretched to the size, as an image's rectangle is";
+    EXPECT_EQ(sprites_->RasterisedCount(), 1u);
+    sprites_->NextFrame();
+    EXPECT_EQ(sprites_->GetExact("Solid", 37, 41), made);
+    EXPECT_EQ(sprites_->RasterisedCount(), 1u);
+    EXPECT_EQ(sprites_->GetExact("Wide", 90, 45), nullptr);
+    sprites_->NextFrame();
+    EXPECT_EQ(SizeOf(sprites_->GetExact("Wide", 90, 45)), glm::ivec2(90, 45));
+}
+
+TEST_F(SpriteCacheTest, ExactSizesAreBoundedAndTheLongestUnusedGoesFirst) {
+    constexpr int kSizes = static_cast<int>(platform::SpriteCache::kMaxExact);
+    for (int size = 1; size <= kSizes; ++size) sprites_->GetExact("Solid", size, size);
+    sprites_->NextFrame();
+    SDL_Texture* used = sprites_->GetExact("Solid", 1, 1);
+    ASSERT_NE(used, nullptr);
+    sprites_->NextFrame();
+    EXPECT_EQ(sprites_->GetExact("Solid", 500, 500), nullptr) << "a new size in a full cache";
+    EXPECT_EQ(sprites_->GetExact("Solid", 1, 1), used) << "the size used last frame stays";
+    sprites_->NextFrame();
+    EXPECT_EQ(sprites_->GetExact("Solid", 2, 2), nullptr) << "the longest unused size was forgotten";
+    EXPECT_NE(sprites_->GetExact("Solid", 500, 500), nullptr);
+    // Making room for the size asked for again took the next longest unused.
+    for (int size = 4; size <= kSizes; ++size) ASSERT_NE(sprites_->GetExact("Solid", size, size), nullptr) << size;
+}
+
 TEST_F(SpriteCacheTest, PicturesAskedForAheadAreMadeOnceWithinTheTimeGiven) {
     sprites_->Prefetch("Solid", 100, 100);
     sprites_->Prefetch("Solid", 97, 110);  // the same bucket: asked once

@@ -272,6 +272,55 @@ TEST_F(WorldRenderTest, UprightWorldCanvasSortsWithBillboardsAndShowsItsText) {
     EXPECT_GT(ink, 30) << "the label's glyphs on the bar";
 }
 
+// A picture shown at one size for a second frame is copied pixel for pixel: it covers a whole
+// rectangle of pixels, made once, upright or turned.
+TEST_F(WorldRenderTest, AtASteadySizeBillboardsAndUprightBarsAreCopiedAtTheirOwnSize) {
+    struct Case {
+        const char* name;
+        float rotation;
+        bool bar;
+        float height;
+    };
+    const std::vector<Case> cases = {{"upright billboard", 0.0f, false, 1.5f},
+                                     {"billboard turned a quarter", 90.0f, false, 1.2f},
+                                     {"bar facing the camera, half full", 0.0f, true, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& holder = root_->CreateChild("Holder");
+        if (c.bar) {
+            // Square to the camera's view, as the units' bars are turned to be.
+            holder.SetPosition({0, 1, 0});
+            holder.LookAt(holder.Position() + camera_->Object().Forward());
+            holder.AddComponent<platform::Canvas>().renderMode = platform::Canvas::Mode::World;
+            platform::Image& bar = Tile(holder, "Bar", {2, c.height}, kWhite);
+            bar.sprite = "Solid";
+            bar.fillMethod = platform::FillMethod::Horizontal;
+            bar.fillAmount = 0.5f;
+        } else {
+            SpriteRenderer& sprite = Billboard("Unit", {0, 0, 0}, kWhite, c.height);
+            sprite.Object().SetParent(holder);
+            sprite.sprite = "Wide";
+            sprite.rotationDegrees = c.rotation;
+        }
+        const SDL_Rect first = DrawWorld().LitBounds();
+        const size_t rasterised = sprites_->RasterisedCount();
+        sprites_->NextFrame();
+        const Frame second = DrawWorld();
+        EXPECT_EQ(sprites_->RasterisedCount(), rasterised + 1) << "made once at the size it shows at";
+        const SDL_Rect lit = second.LitBounds();
+        EXPECT_GT(lit.w, 20);
+        EXPECT_EQ(second.CountLit(), lit.w * lit.h) << "whole pixels, no stretched edge";
+        EXPECT_NEAR(lit.x, first.x, 2);
+        EXPECT_NEAR(lit.w, first.w, 1);
+        EXPECT_NEAR(lit.h, first.h, 1);
+        if (c.rotation == 90.0f) EXPECT_GT(lit.h, lit.w) << "the wide picture stands on its end";
+        sprites_->NextFrame();
+        DrawWorld();
+        EXPECT_EQ(sprites_->RasterisedCount(), rasterised + 1) << "kept for the frames after";
+        holder.Detach();
+    }
+}
+
 TEST_F(WorldRenderTest, SteadyFramesRasteriseNothingAgainAndDeadSpritesAreForgotten) {
     SceneObject& ground = GroundCanvas("Ground", {0, 0, 0});
     Tile(ground, "Tile", {2, 2}, kWhite).sprite = "Solid";
