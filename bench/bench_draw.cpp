@@ -16,8 +16,10 @@
 
 namespace {
 
-// Frames played after the start, so that units have met, fire and earn labels.
+// Frames played after the start, so that units have met, fire and earn labels; the last of them
+// are drawn, as every battle frame in the game follows drawn ones.
 constexpr int kFramesIntoBattle = 240;
+constexpr int kFramesDrawnBefore = 60;
 // Fifteen seconds of battle frames are timed (and written for the bare program to draw).
 constexpr int kFramesTimed = 900;
 
@@ -57,16 +59,17 @@ void WriteRect(const SDL_FRect* r) {
     std::fprintf(frameFile, " %g %g %g %g", rect.x, rect.y, rect.w, rect.h);
 }
 
-// The game session and its drawer, well into a battle, its last frame shown: in the game every
-// battle frame follows a drawn one.
+// The game session and its drawer, well into a battle, its last frames shown.
 struct BattleFrame {
     BattleSetup battle;
     FrameDrawer drawer{
         platform::Renderer::CreateHeadless(platform::Renderer::kCanvasWidth, platform::Renderer::kCanvasHeight)};
 
     BattleFrame() {
-        for (int i = 0; i < kFramesIntoBattle; ++i) battle.Step();
-        drawer.Present(&battle.Session().Ads());
+        for (int i = 0; i < kFramesIntoBattle; ++i) {
+            battle.Step();
+            if (i >= kFramesIntoBattle - kFramesDrawnBefore) drawer.Present(&battle.Session().Ads());
+        }
     }
 };
 

@@ -149,7 +149,8 @@ SDL_Texture* SpriteCache::GetExact(std::string_view resourcePath, int pixelW, in
     ExactPicture& exact = ExactSlot(sprite, width, height);
     const bool askedBefore = exact.lastFrame < frame_;
     exact.lastFrame = frame_;
-    if (exact.texture != nullptr || !askedBefore) return exact.texture;
+    if (exact.texture != nullptr || !askedBefore || exactMadeThisFrame_ >= kExactPerFrame) return exact.texture;
+    ++exactMadeThisFrame_;
     SDL_Surface* surface = StretchedTo(LoadSurface(sprite, width, height), width, height);
     if (surface == nullptr)
         throw DataError(sprite.file.string(), "(file)", std::string("cannot be drawn: ") + IMG_GetError());

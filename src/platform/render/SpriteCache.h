@@ -33,12 +33,17 @@ public:
     SDL_Texture* Get(std::string_view resourcePath, int pixelW, int pixelH);
     // The picture rasterised at exactly pixelW x pixelH (stretched where its own shape differs),
     // for a copy without scaling: made once that size has also been asked for in an earlier
-    // frame, so that a size that changes every frame (a tween) keeps to Get's buckets; none until
+    // frame, so that a size that changes every frame (a tween) keeps to Get's buckets, and at
+    // most kExactPerFrame a frame, so that a scene's first frames share the work; none until
     // then, and for a PNG or a missing file. At most kMaxExact are kept, the longest unused going.
     SDL_Texture* GetExact(std::string_view resourcePath, int pixelW, int pixelH);
-    // Starts the next frame for GetExact's rule; the frame drawer calls it once per frame.
-    void NextFrame() { ++frame_; }
+    // Starts the next frame for GetExact's rules; the frame drawer calls it once per frame.
+    void NextFrame() {
+        ++frame_;
+        exactMadeThisFrame_ = 0;
+    }
     static constexpr size_t kMaxExact = 256;
+    static constexpr int kExactPerFrame = 4;
     // Asks for the picture at about pixelW x pixelH to be made ahead of its first draw, by
     // RasteriseAhead; nothing when it is made already or asked for.
     void Prefetch(std::string_view resourcePath, int pixelW, int pixelH);
@@ -98,6 +103,7 @@ private:
     std::unordered_map<std::string, SpriteFile, PathHash, std::equal_to<>> files_;
     std::vector<ExactPicture> exact_;
     uint64_t frame_ = 0;
+    int exactMadeThisFrame_ = 0;
     std::vector<Wanted> ahead_;
     size_t aheadDone_ = 0;
     SDL_Texture* placeholder_ = nullptr;

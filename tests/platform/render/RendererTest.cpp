@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -187,6 +190,60 @@ TEST_F(RendererTest, CachedLayerIsRedrawnOnlyWhenItsCallsChangeAndCoversWhatCame
         frame();
         renderer->EndSignature();
         EXPECT_EQ(calls, 1) << "signing signs the layer's calls once";
+    }
+}
+
+struct PictureCase {
+    int outputWidth;  // the canvas's width in output pixels; the height keeps its shape
+    glm::vec2 at;
+    glm::ivec2 expectedCorner;  // in output pixels
+};
+
+// The lit output pixels of a frame in which only the picture was drawn, over black.
+SDL_Rect LitOutput(Renderer& renderer, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    SDL_RenderReadPixels(renderer.Sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    SDL_Rect lit{width, height, 0, 0};
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu) == 0) continue;
+            lit.x = std::min(lit.x, x);
+            lit.y = std::min(lit.y, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    lit.w = right - lit.x + 1;
+    lit.h = bottom - lit.y + 1;
+    return lit;
+}
+
+// A picture copied pixel for pixel keeps its own size in output pixels at every scale of the
+// canvas, on the whole output pixel nearest to where it is placed, also past the left edge.
+TEST_F(RendererTest, PictureIsCopiedAtItsOwnSizeOnWholeOutputPixels) {
+    const std::vector<PictureCase> cases = {{720, {100.4f, 50.6f}, {100, 51}},
+                                            {360, {101.3f, 50.7f}, {51, 25}},
+                                            {1080, {10.1f, 20.2f}, {15, 30}},
+                                            {720, {-3.3f, 5.0f}, {-3, 5}}};
+    for (const PictureCase& c : cases) {
+        const int outputHeight = c.outputWidth * Renderer::kCanvasHeight / Renderer::kCanvasWidth;
+        auto renderer = Renderer::CreateHeadless(c.outputWidth, outputHeight);
+        ASSERT_NE(renderer, nullptr);
+        SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 10, 6, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(solid, nullptr, 0xFFFF0000u);
+        SDL_Texture* picture = SDL_CreateTextureFromSurface(renderer->Sdl(), solid);
+        SDL_FreeSurface(solid);
+        renderer->BeginFrame(kBackground);
+        renderer->DrawPicture(picture, c.at, {0.0f, 0.0f}, Color::White());
+        const SDL_Rect lit = LitOutput(*renderer, c.outputWidth, outputHeight);
+        const int left = std::max(c.expectedCorner.x, 0);
+        EXPECT_EQ(lit.x, left) << c.outputWidth << " wide, at " << c.at.x;
+        EXPECT_EQ(lit.y, c.expectedCorner.y) << c.outputWidth << " wide, at " << c.at.y;
+        EXPECT_EQ(lit.w, c.expectedCorner.x + 10 - left) << c.outputWidth << " wide";
+        EXPECT_EQ(lit.h, 6) << c.outputWidth << " wide";
+        SDL_DestroyTexture(picture);
     }
 }
 

@@ -123,7 +123,23 @@ TEST_F(SpriteCacheTest, ExactSizesAreBoundedAndTheLongestUnusedGoesFirst) {
     EXPECT_EQ(sprites_->GetExact("Solid", 2, 2), nullptr) << "the longest unused size was forgotten";
     EXPECT_NE(sprites_->GetExact("Solid", 500, 500), nullptr);
     // Making room for the size asked for again took the next longest unused.
-    for (int size = 4; size <= kSizes; ++size) ASSERT_NE(sprites_->GetExact("Solid", size, size), nullptr) << size;
+    for (int size = 4; size <= kSizes; ++size) {
+        sprites_->NextFrame();
+        ASSERT_NE(sprites_->GetExact("Solid", size, size), nullptr) << size;
+    }
+}
+
+TEST_F(SpriteCacheTest, AFrameMakesAFewExactSizesAndLeavesTheRestToTheNext) {
+    constexpr int kAsked = platform::SpriteCache::kExactPerFrame + 2;
+    for (int size = 1; size <= kAsked; ++size) sprites_->GetExact("Solid", size, size);
+    sprites_->NextFrame();
+    for (int size = 1; size <= kAsked; ++size) {
+        EXPECT_EQ(sprites_->GetExact("Solid", size, size) != nullptr, size <= platform::SpriteCache::kExactPerFrame)
+            << size;
+    }
+    sprites_->NextFrame();
+    for (int size = 1; size <= kAsked; ++size) EXPECT_NE(sprites_->GetExact("Solid", size, size), nullptr) << size;
+    EXPECT_EQ(sprites_->RasterisedCount(), static_cast<size_t>(kAsked));
 }
 
 TEST_F(SpriteCacheTest, PicturesAskedForAheadAreMadeOnceWithinTheTimeGiven) {
