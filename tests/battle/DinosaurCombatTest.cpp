@@ -27,7 +27,26 @@ constexpr int kStrikerEARN = 5;
 // Forward (0, 0, 1) turned by `degrees`, positive toward the right (+x).
 glm::vec3 Turned(float degrees) { return {std::sin(glm::radians(degrees)), 0.0f, std::cos(glm::radians(degrees))}; }
 
-class DinosaurCombatTest : public CombatKindsFixture {};
+class DinosaurCombatTest : public CombatKindsFixture {
+protected:
+    struct Hold {
+        ItemStandby& walker;
+        ItemStandby& target;
+        DinosaurCombat& dino;
+    };
+
+    // A walker heading for its target between two equally near neighbours, one frame in.
+    Hold StartAHold() {
+        ItemStandby& walker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
+        ItemStandby& target = Spawn("Y", false, {0.0f, 0.0f, 3.0f});
+        Obstacle({-0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
+        Obstacle({0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
+        DinosaurCombat& dino = Dino(walker);
+        dino.SetAttAim(target);
+        Frame();
+        return {walker, target, dino};
+    }
+};
 
 struct BlowCase {
     const char* what;
@@ -202,13 +221,7 @@ TEST_F(DinosaurCombatTest, TurnsAwayFromASideNeighbourOrTowardTheNearerOfTwo) {
 }
 
 TEST_F(DinosaurCombatTest, HoldsItsCourseForOneSecondWithoutCastingRays) {
-    ItemStandby& walker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
-    ItemStandby& target = Spawn("Y", false, {0.0f, 0.0f, 3.0f});
-    Obstacle({-0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
-    Obstacle({0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
-    DinosaurCombat& dino = Dino(walker);
-    dino.SetAttAim(target);
-    Frame();
+    auto [walker, target, dino] = StartAHold();
     ASSERT_TRUE(dino.isSeparation) << "equally near neighbours start a hold";
     target.Object().SetPosition({3.0f, 0.0f, 0.0f});
 
@@ -227,13 +240,7 @@ TEST_F(DinosaurCombatTest, HoldsItsCourseForOneSecondWithoutCastingRays) {
 
 // A battle can end in the middle of a hold; the pool hands the unit out again for the next one.
 TEST_F(DinosaurCombatTest, AHoldCutShortByTheBattlesEndIsDroppedSoTheNextBattleSteersAtOnce) {
-    ItemStandby& walker = Spawn("X", true, {0.0f, 0.0f, 0.0f});
-    ItemStandby& target = Spawn("Y", false, {0.0f, 0.0f, 3.0f});
-    Obstacle({-0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
-    Obstacle({0.25f, 0.0f, 0.0f}, 0.05f, platform::Layers::Default);
-    DinosaurCombat& dino = Dino(walker);
-    dino.SetAttAim(target);
-    Frame();
+    auto [walker, target, dino] = StartAHold();
     ASSERT_TRUE(dino.isSeparation);
 
     dino.End();
