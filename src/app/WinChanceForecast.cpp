@@ -40,6 +40,7 @@ WinChanceForecast::WinChanceForecast(std::filesystem::path program, std::filesys
     : program_(std::move(program)), assetsDir_(std::move(assetsDir)), waitForAnswers_(waitForAnswers) {}
 
 void WinChanceForecast::Step() {
+    std::erase_if(stopping_, [](const auto& child) { return child->Poll(false); });
     GamUI* screen = ShownMainScreen();
     if (screen == nullptr) return;
     if (!known_ || !BoardUnchanged()) Begin(*screen);
@@ -72,11 +73,11 @@ bool WinChanceForecast::BoardUnchanged() const {
     return true;
 }
 
-// A board changed mid-answer drops that answer: its process is killed with it.
+// A board changed mid-answer drops that answer.
 void WinChanceForecast::Begin(GamUI& screen) {
     board_ = CurrentBoard();
     known_ = true;
-    child_.reset();
+    DropAnswer();
     firstWins_.reset();
     // An empty board (every unit sold) has no battle to fight; it cannot win.
     if (ArmyText(board_).empty()) {
@@ -85,6 +86,13 @@ void WinChanceForecast::Begin(GamUI& screen) {
     }
     screen.ShowWinChance(std::nullopt);
     Start(kFirstSeed, FirstBattles);
+}
+
+// Its process is killed at once and reaped by a later frame, so the answer can never show.
+void WinChanceForecast::DropAnswer() {
+    if (!child_) return;
+    child_->Stop();
+    stopping_.push_back(std::move(child_));
 }
 
 void WinChanceForecast::Start(int firstSeed, int battles) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GamTools.h"
 #include "platform/services/ChildProcess.h"
@@ -44,6 +45,7 @@ private:
     static std::string ArmyText(const Board& board);
     bool BoardUnchanged() const;
     void Begin(GamUI& screen);
+    void DropAnswer();
     void Start(int firstSeed, int battles);
     void TakeAnswer(GamUI& screen);
 
@@ -53,6 +55,8 @@ private:
     Board board_;
     bool known_ = false;
     std::unique_ptr<platform::ChildProcess> child_;
+    // Dropped answers' processes, killed and reaped by later frames without waiting.
+    std::vector<std::unique_ptr<platform::ChildProcess>> stopping_;
     // Wins of the first battles while the rest are fought.
     std::optional<int> firstWins_;
 };

@@ -76,6 +76,10 @@ ChildProcess::~ChildProcess() {
     if (output_ >= 0) ::close(output_);
 }
 
+void ChildProcess::Stop() {
+    if (!ended_) ::kill(pid_, SIGKILL);
+}
+
 bool ChildProcess::Poll(bool wait) {
     char buffer[4096];
     while (!ended_) {

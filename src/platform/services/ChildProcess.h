@@ -20,6 +20,10 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // Kills the program without waiting for it to go; a later Poll reaps it once it has. A
+    // frame cannot afford the wait: the kernel takes a millisecond or more to tear a game-sized
+    // process down.
+    void Stop();
     // Takes what the program wrote since the last call, waiting for its end when `wait`; true
     // once it has ended.
     bool Poll(bool wait);

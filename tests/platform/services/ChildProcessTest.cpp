@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +45,20 @@ TEST(ChildProcess, APollDoesNotWaitAndTheHandleEndsAProgramStillRunning) {
     EXPECT_EQ(child->Output(), std::nullopt) << "no answer while it runs";
     // Killed and reaped here: waiting out the sleep would time the test out.
     child.reset();
+}
+
+TEST(ChildProcess, AStoppedProgramIsReapedByALaterPollWithoutWaiting) {
+    platform::ChildProcess child("/bin/sh", {"-c", "exec sleep 600"});
+    child.Stop();
+    // Polls that never wait, as frames make them; the kill must end it long before the sleep.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < giveUp) {
+        ended = child.Poll(false);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(child.Output(), std::nullopt) << "a killed program gives no answer";
 }
 
 TEST(ChildProcess, AProgramThatCannotStartIsAnError) {
