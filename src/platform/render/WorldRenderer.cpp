@@ -98,6 +98,7 @@ void WorldRenderer::Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer&
     viewProjection_ = camera.ProjectionMatrix() * camera.ViewMatrix();
     eye_ = camera.Object().Position();
     forward_ = camera.Object().Forward();
+    if (!renderer.Signing()) flats_.NextFrame(renderer.Sdl());
     Collect();
     const auto upright = std::find_if(items_.begin(), items_.end(), [](const Item& item) { return !item.ground; });
     // The ground (the board) stays still through a battle: kept as one picture.
@@ -260,7 +261,9 @@ void WorldRenderer::DrawFlatSprite(const SpriteRenderer& sprite) {
     const glm::vec3 down = c * kDownOnGround - s * kRight;
     const Patch patch = PlanePatch(sprite.Object().LocalToWorld(), local, right, down);
     if (DrawUpright(sprite.sprite, patch, {0.0f, 0.0f}, {1.0f, 1.0f}, sprite.color)) return;
-    DrawPatch(TextureFor(sprite.sprite, patch), patch, sprite.color);
+    SDL_Texture* texture = TextureFor(sprite.sprite, patch);
+    if (DrawTurned(texture, patch, sprite.color)) return;
+    DrawPatch(texture, patch, sprite.color);
 }
 
 WorldRenderer::Patch WorldRenderer::PlanePatch(const glm::mat4& toWorld, FRect localRect, glm::vec3 right,
@@ -324,24 +327,55 @@ bool WorldRenderer::DrawUpright(std::string_view sprite, const Patch& whole, glm
     return true;
 }
 
+bool WorldRenderer::DrawTurned(SDL_Texture* texture, const Patch& patch, Color color) {
+    std::array<glm::vec3, 4> corners;
+    if (texture == nullptr || color.a == 0 || ProjectCorners(patch, corners) != 4) return false;
+    if (OffCanvas(corners)) return true;
+    const float density = renderer_->OutputScale();
+    FlatPictureCache::Corners onScreen;
+    glm::vec2 mean{0.0f};
+    for (size_t i = 0; i < corners.size(); ++i) {
+        onScreen[i] = glm::vec2(corners[i]) * density;
+        mean += glm::vec2(corners[i]) * 0.25f;
+    }
+    FlatPictureCache::Picture picture = flats_.Find(texture, onScreen);
+    // While signing nothing may be drawn, not even into a picture.
+    if (picture.texture == nullptr && !renderer_->Signing()) {
+        Mesh mesh = MeshOf(patch, ToSdl(color));
+        for (size_t i = 0; i < mesh.vertexCount; ++i) {
+            mesh.vertices[i].position.x *= density;
+            mesh.vertices[i].position.y *= density;
+        }
+        picture = flats_.Make(texture, onScreen, std::span(mesh.vertices.data(), mesh.vertexCount),
+                              std::span(mesh.indices.data(), mesh.indexCount));
+    }
+    if (picture.texture == nullptr) return false;
+    renderer_->DrawPicture(picture.texture, mean, picture.pivot, color);
+    return true;
+}
+
 void WorldRenderer::DrawPatch(SDL_Texture* texture, const Patch& patch, Color color) {
     if (texture == nullptr || color.a == 0) return;
+    const Mesh mesh = MeshOf(patch, ToSdl(color));
+    renderer_->DrawMesh(texture, std::span(mesh.vertices.data(), mesh.vertexCount),
+                        std::span(mesh.indices.data(), mesh.indexCount));
+}
+
+WorldRenderer::Mesh WorldRenderer::MeshOf(const Patch& patch, SDL_Color tint) const {
+    Mesh mesh;
     std::array<glm::vec3, 4> corners;
     const int inFront = ProjectCorners(patch, corners);
-    if (inFront == 0) return;
-    if (inFront == 4 && OffCanvas(corners)) return;
+    if (inFront == 0) return mesh;
+    if (inFront == 4 && OffCanvas(corners)) return mesh;
     const int divisions = inFront == 4 ? Divisions(corners, kMaxDivisions) : kMaxDivisions;
     const float step = 1.0f / static_cast<float>(divisions);
-    const SDL_Color tint = ToSdl(color);
-    Mesh mesh;
     for (int row = 0; row < divisions; ++row) {
         for (int column = 0; column < divisions; ++column) {
             const glm::vec2 from{static_cast<float>(column) * step, static_cast<float>(row) * step};
             AddCell(mesh, patch, from, from + glm::vec2(step), tint);
         }
     }
-    renderer_->DrawMesh(texture, std::span(mesh.vertices.data(), mesh.vertexCount),
-                        std::span(mesh.indices.data(), mesh.indexCount));
+    return mesh;
 }
 
 // A plain colour shows no texture to swim: one polygon, cut at the near plane, whatever its depth.

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/Color.h"
+#include "platform/render/FlatPictureCache.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -34,6 +35,8 @@ class WorldRenderer {
 public:
     // Draws every active world canvas and sprite renderer as `camera` sees them, in that order.
     void Draw(Renderer& renderer, SpriteCache& sprites, TextRenderer& texts, const Camera& camera);
+    // How many pictures of turned flat sprites are kept to be copied.
+    size_t FlatPicturesKept() const { return flats_.Size(); }
 
 private:
     struct Item {
@@ -83,7 +86,12 @@ private:
     // rectangle, to within a pixel at each corner, as a picture made at its size; false when it
     // does not show so or its picture is not made yet.
     bool DrawUpright(std::string_view sprite, const Patch& whole, glm::vec2 from, glm::vec2 to, Color color);
+    // Copies a flat picture turned on screen as a picture warped to that turn and size once;
+    // false when it shows no such picture yet and none can be made now.
+    bool DrawTurned(SDL_Texture* texture, const Patch& patch, Color color);
     void DrawPatch(SDL_Texture* texture, const Patch& patch, Color color);
+    // The patch's triangles, finer where its depth changes much; none when it lies wholly behind.
+    Mesh MeshOf(const Patch& patch, SDL_Color tint) const;
     void DrawPlainPatch(const Patch& patch, Color color);
     // The cell of `patch` between two fractions of it, cut at the near plane, as a fan.
     void AddCell(Mesh& mesh, const Patch& patch, glm::vec2 from, glm::vec2 to, SDL_Color tint) const;
@@ -107,6 +115,7 @@ private:
     glm::vec3 eye_{0.0f};
     glm::vec3 forward_{0.0f, 0.0f, 1.0f};
     std::vector<Item> items_;
+    FlatPictureCache flats_;
 };
 
 }  // namespace platform

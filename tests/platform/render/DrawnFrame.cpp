@@ -33,6 +33,12 @@ int DrawnFrame::CountLit() const {
     return count;
 }
 
+int DrawnFrame::CountDifferent(const DrawnFrame& other) const {
+    int count = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) count += ((pixels_[i] ^ other.pixels_[i]) & 0xFFFFFFu) == 0 ? 0 : 1;
+    return count;
+}
+
 SDL_Rect DrawnFrame::LitBounds() const {
     int left = Renderer::kCanvasWidth;
     int top = Renderer::kCanvasHeight;

@@ -18,6 +18,8 @@ public:
     int CountInColumn(int x, platform::Color color) const;
     // How many pixels are not black.
     int CountLit() const;
+    // How many pixels differ from those of `other`.
+    int CountDifferent(const DrawnFrame& other) const;
     // The smallest rectangle holding every pixel that is not black (empty when none is).
     SDL_Rect LitBounds() const;
 

@@ -338,3 +338,41 @@ TEST_F(WorldRenderTest, SteadyFramesRasteriseNothingAgainAndDeadSpritesAreForgot
 }
 
 }  // namespace
+
+// Shadows and rings turned toward a target: their first frames may still draw triangles, the
+// frames after copy a picture warped once, which shows what the triangles did; a shadow a little
+// moved and turned may be copied from the picture it had, off by no more than a pixel's edge.
+TEST_F(WorldRenderTest, TurnedFlatSpritesAreCopiedFromPicturesWarpedOnceAndLookAsTheirTrianglesDid) {
+    const int count = platform::FlatPictureCache::kMadePerFrame + 1;
+    std::vector<SpriteRenderer*> shadows;
+    for (int i = 0; i < count; ++i) {
+        SpriteRenderer& shadow = Billboard("Shadow", {-1.0f + 0.5f * static_cast<float>(i), 0, 0}, kWhite, 0.4f);
+        shadow.sprite = "Solid";
+        shadow.flat = true;
+        shadow.pivot = {0.5f, 0.5f};
+        shadow.rotationDegrees = 20.0f + 13.0f * static_cast<float>(i);
+        shadows.push_back(&shadow);
+    }
+    const Frame first = DrawWorld();
+    EXPECT_EQ(world_.FlatPicturesKept(), static_cast<size_t>(count - 1))
+        << "a few made a frame, the last drawn as triangles";
+    const Frame second = DrawWorld();
+    EXPECT_EQ(world_.FlatPicturesKept(), static_cast<size_t>(count));
+    EXPECT_EQ(second.At(ScreenOf(shadows.back()->Object().Position())), kRed);
+    EXPECT_GT(second.CountLit(), count * 200);
+    EXPECT_EQ(second.CountDifferent(first), 0) << "copied where it was warped, the same pixels as its triangles";
+
+    for (SpriteRenderer* shadow : shadows) {
+        shadow->Object().SetPosition(shadow->Object().Position() + glm::vec3(0.0015f, 0, 0.0f));
+        shadow->rotationDegrees += 0.4f;
+    }
+    const Frame nudged = DrawWorld();
+    EXPECT_LT(world_.FlatPicturesKept(), static_cast<size_t>(2 * count)) << "some copied from the pictures they had";
+    platform::WorldRenderer triangles;
+    renderer_->BeginFrame(kBackground);
+    triangles.Draw(*renderer_, *sprites_, *texts_, *camera_);
+    const Frame reference(*renderer_);
+    EXPECT_NEAR(nudged.CountLit(), reference.CountLit(), reference.CountLit() / 50);
+    const SDL_Rect shown = reference.LitBounds();
+    EXPECT_LT(nudged.CountDifferent(reference), count * shown.h) << "no more than about a pixel along the edges";
+}
