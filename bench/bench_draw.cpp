@@ -22,6 +22,9 @@ constexpr int kFramesIntoBattle = 240;
 constexpr int kFramesDrawnBefore = 60;
 // Fifteen seconds of battle frames are timed (and written for the bare program to draw).
 constexpr int kFramesTimed = 900;
+// The timed frame saved as a picture to the file REX_BENCH_SHOT names (when set), to compare
+// how a change to the drawing looks.
+constexpr size_t kFrameShown = kFramesTimed / 2;
 
 // Set while a frame is drawn again to be written down; the calls then go to `frameFile`.
 bool recording = false;
@@ -32,11 +35,13 @@ Function Next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-// The kept picture of the board: the bare program makes its own full-screen copy instead.
+// The kept picture of the board, as large as the canvas: the bare program makes its own
+// full-screen copy instead. Smaller kept pictures (turned shadows) are sprites like any other.
 bool IsKeptLayer(SDL_Texture* texture) {
     int access = 0;
-    return texture != nullptr && SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) == 0 &&
-           access == SDL_TEXTUREACCESS_TARGET;
+    int w = 0;
+    return texture != nullptr && SDL_QueryTexture(texture, nullptr, &access, &w, nullptr) == 0 &&
+           access == SDL_TEXTUREACCESS_TARGET && w >= platform::Renderer::kCanvasWidth;
 }
 
 // The picture's size, tint and scale mode, or "0 0 255 255 255 255 0" for an untextured call.
@@ -79,6 +84,7 @@ struct BattleFrame {
 void BM_BattleFrame(benchmark::State& state) {
     BattleFrame frame;
     const char* framesPath = std::getenv("REX_BENCH_FRAMES");
+    const char* shotPath = std::getenv("REX_BENCH_SHOT");
     FILE* frames = framesPath != nullptr ? std::fopen(framesPath, "w") : nullptr;
     if (framesPath != nullptr && frames == nullptr) throw std::runtime_error("bench_draw: cannot write the frames");
     std::vector<double> millis;
@@ -91,6 +97,11 @@ void BM_BattleFrame(benchmark::State& state) {
         frame.battle.Step();
         frame.drawer.Present(&frame.battle.Session().Ads());
         millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (shotPath != nullptr && millis.size() == kFrameShown) {
+            state.PauseTiming();
+            frame.drawer.Output().SavePng(shotPath);
+            state.ResumeTiming();
+        }
         if (frames == nullptr) continue;
         state.PauseTiming();
         frameFile = frames;
@@ -140,7 +151,8 @@ int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_V
                        const int* indices, int indexCount) {
     static auto next =
         Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int)>("SDL_RenderGeometry");
-    if (recording) {
+    // Triangles drawn into a kept picture are not the frame's.
+    if (recording && SDL_GetRenderTarget(renderer) == nullptr) {
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_GetRenderDrawBlendMode(renderer, &blend);
         std::fprintf(frameFile, "mesh");
