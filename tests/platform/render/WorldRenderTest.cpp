@@ -376,3 +376,44 @@ TEST_F(WorldRenderTest, TurnedFlatSpritesAreCopiedFromPicturesWarpedOnceAndLookA
     const SDL_Rect shown = reference.LitBounds();
     EXPECT_LT(nudged.CountDifferent(reference), count * shown.h) << "no more than about a pixel along the edges";
 }
+
+// On an output twice the canvas, the picture is warped and copied in output pixels: the copy
+// where it was warped is still the triangles' own pixels, at the output's full sharpness.
+TEST_F(WorldRenderTest, OnADenserOutputTurnedFlatPicturesAreWarpedAtItsPixels) {
+    texts_.reset();
+    sprites_.reset();
+    renderer_ = Renderer::CreateHeadless(2 * Renderer::kCanvasWidth, 2 * Renderer::kCanvasHeight);
+    ASSERT_NE(renderer_, nullptr);
+    sprites_ =
+        std::make_unique<platform::SpriteCache>(renderer_->Sdl(), std::string(REX_TESTS) + "/platform/render/fixtures");
+    texts_ = std::make_unique<platform::TextRenderer>(renderer_->Sdl());
+    // The last is drawn as triangles in the first frame, as a copy in the second.
+    const int count = platform::FlatPictureCache::kMadePerFrame + 1;
+    for (int i = 0; i < count; ++i) {
+        SpriteRenderer& shadow = Billboard("Shadow", {-1.0f + 0.5f * static_cast<float>(i), 0, 0}, kWhite, 0.4f);
+        shadow.sprite = "Solid";
+        shadow.flat = true;
+        shadow.rotationDegrees = 37.0f + 11.0f * static_cast<float>(i);
+    }
+    const auto drawn = [&] {
+        renderer_->BeginFrame(kBackground);
+        world_.Draw(*renderer_, *sprites_, *texts_, *camera_);
+        std::vector<uint32_t> pixels(4 * Renderer::kCanvasWidth * Renderer::kCanvasHeight);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer_->Sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                       2 * Renderer::kCanvasWidth * 4),
+                  0);
+        return pixels;
+    };
+    sprites_->NextFrame();
+    const std::vector<uint32_t> first = drawn();
+    ASSERT_EQ(world_.FlatPicturesKept(), static_cast<size_t>(count - 1));
+    sprites_->NextFrame();
+    const std::vector<uint32_t> second = drawn();
+    const auto red = [](const std::vector<uint32_t>& pixels) {
+        return std::count(pixels.begin(), pixels.end(), 0xFFFF0000u);
+    };
+    EXPECT_EQ(world_.FlatPicturesKept(), static_cast<size_t>(count));
+    EXPECT_GT(red(second), count * 4 * 200) << "four times the pixels a canvas-sized output shows";
+    EXPECT_EQ(red(second), red(first));
+    EXPECT_TRUE(second == first) << "the copy shows the triangles' own pixels";
+}
