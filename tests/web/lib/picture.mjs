@@ -34,6 +34,10 @@ export class Picture {
     }
 
     rgbAtPixel(px, py) {
+        // Outside the image every channel would read as undefined, which no tolerance refuses.
+        if (px < 0 || py < 0 || px >= this.image.width || py >= this.image.height) {
+            throw new Error(`pixel ${px},${py} is outside the ${this.image.width} x ${this.image.height} screenshot`);
+        }
         const i = (py * this.image.width + px) * 4;
         return [this.image.rgba[i], this.image.rgba[i + 1], this.image.rgba[i + 2]];
     }
