@@ -13,7 +13,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { GamePage, launchChromium } from './lib/game-page.mjs';
-import { BUTTONS, LABELS, cellPoint } from './lib/layout.mjs';
+import { BARE_GRASS, BUTTONS, LABELS, cellPoint } from './lib/layout.mjs';
 import { cropDistance } from './lib/picture.mjs';
 import { serveFolder } from './lib/server.mjs';
 import { frameFigures, sizeFigures } from './lib/figures.mjs';
@@ -112,9 +112,15 @@ async function collect(next) {
 
 let coinsAtStart;
 
-step('the page loads and the tutorial appears', async () => {
+// The page's sound, as the browser has it: one state per context, 'running' when it can be heard.
+const soundRuns = (states) => states.length > 0 && states.every((state) => state === 'running');
+
+step('the page loads and the tutorial appears, its sound held back until a tap', async () => {
     game = await GamePage.open(browser, server.url + pageName);
     await game.ready(90);
+    await game.recordVibrations();
+    const states = await game.soundStates();
+    assert.ok(states.length > 0 && !states.includes('running'), `the sound before any tap: ${states}`);
     const tutorial = await game.waitFor('tutorial', 90);
     assert.ok(tutorial.hasUnitOn(12), 'the first dinosaur stands on player cell 12');
     coinsAtStart = tutorial.crop(LABELS.coins);
@@ -130,6 +136,17 @@ step('the first load downloads at most 10 MB, with no console error', async () =
     );
 }, { drives: false });
 
+// Chromium starts a held-back sound by itself when the game plays one after a gesture, so the first
+// tap is on bare grass, where no sound follows: only the page's own unlock can start it there.
+step('the first tap, on bare grass, starts the sound', async () => {
+    await game.tap(BARE_GRASS);
+    let states;
+    const end = Date.now() + 5000;
+    while (!soundRuns((states = await game.soundStates())) && Date.now() < end) await sleep(100);
+    assert.ok(soundRuns(states), `the sound after the first tap: ${states}`);
+    await game.waitFor('tutorial', 1);
+}, { drives: false });
+
 step('a tap on FIGHT starts the battle and the wheel opens when it is won', fight);
 
 step('COLLECT pays: the soldier the tutorial offers next costs 100 and can be bought', async () => {
@@ -139,10 +156,20 @@ step('COLLECT pays: the soldier the tutorial offers next costs 100 and can be bo
     await until('the bought soldier on player cell 11', 5, (p) => p.hasUnitOn(11));
 });
 
+// The phone's default buzz, felt as the held unit lights up a cell.
+const CELL_BUZZ_MS = 40;
+let dragBuzzes;
+
 step('a drag with the touchscreen moves a unit', async () => {
+    await game.takeVibrations();
     await game.drag(cellPoint(12), cellPoint(2));
     await until('the dinosaur moved from cell 12 to cell 2', 5, (p) => p.hasUnitOn(2) && !p.hasUnitOn(12));
+    dragBuzzes = await game.takeVibrations();
 });
+
+step('the phone buzzed in the drag for each cell the unit lit: the one it left, 7 on the way, 2', async () => {
+    assert.deepEqual(dragBuzzes, [CELL_BUZZ_MS, CELL_BUZZ_MS, CELL_BUZZ_MS]);
+}, { drives: false });
 
 step('the tutorial plays on: a second battle, a dinosaur bought and merged, the new unit shown', async () => {
     await game.waitFor('tutorial', 5);

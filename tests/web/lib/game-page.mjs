@@ -13,12 +13,19 @@ const CHROMIUM = process.env.REX_CHROMIUM || '/usr/bin/chromium';
 const DRAG_STEPS = 12;
 const POLL_MS = 250;
 
-// No GPU here: WebGL runs on SwiftShader, which chromium allows only when asked to.
+// No GPU here: WebGL runs on SwiftShader, which chromium allows only when asked to. Sound waits
+// for the first gesture as on a phone: headless chromium otherwise lets any page play at once, and
+// its `user-gesture-required` policy holds back only cross-origin frames, not the page itself.
 export function launchChromium() {
     return chromium.launch({
         executablePath: CHROMIUM,
         headless: true,
-        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+        args: [
+            '--no-sandbox',
+            '--use-angle=swiftshader',
+            '--enable-unsafe-swiftshader',
+            '--autoplay-policy=document-user-activation-required',
+        ],
     });
 }
 
@@ -52,9 +59,45 @@ export class GamePage {
         return Promise.all(this.downloads);
     }
 
+    // The value of `expression` in the page, read the way a script of the page's own would read it.
+    // Playwright's evaluate counts as a user gesture, which would let the page sound and vibrate
+    // before any tap; every look before a tap goes through here instead.
+    async peek(expression) {
+        const { result, exceptionDetails } = await this.cdp.send('Runtime.evaluate', {
+            expression,
+            returnByValue: true,
+            awaitPromise: true,
+        });
+        if (exceptionDetails) throw new Error(`the page could not tell ${expression}: ${exceptionDetails.text}`);
+        return result.value;
+    }
+
     // Resolves once the page says its first frame is on the canvas.
     async ready(seconds) {
-        await this.page.waitForFunction(() => window.rexReady === true, null, { timeout: seconds * 1000 });
+        const until = Date.now() + seconds * 1000;
+        while (!(await this.peek('window.rexReady === true'))) {
+            if (Date.now() > until) throw new Error(`the first frame is not on the canvas after ${seconds} s`);
+            await sleep(POLL_MS);
+        }
+    }
+
+    // The state of each of the page's sound contexts ('suspended', 'running'), as the browser has it.
+    async soundStates() {
+        return this.peek(
+            "typeof AL == 'object' ? Object.values(AL.contexts).map((context) => context.audioCtx.state) : []",
+        );
+    }
+
+    // From now on the page's calls of navigator.vibrate are kept, each a duration in ms, and the
+    // phone's own vibration is not called.
+    async recordVibrations() {
+        await this.peek(`window.rexTestVibrations = [];
+            navigator.vibrate = (pattern) => { window.rexTestVibrations.push(pattern); return true; };`);
+    }
+
+    // The vibrations called since the last time this was asked.
+    async takeVibrations() {
+        return this.peek('window.rexTestVibrations.splice(0)');
     }
 
     // Reloads once the page has no copy of the save to IndexedDB under way or waiting, as a
@@ -65,14 +108,25 @@ export class GamePage {
     }
 
     async area() {
-        const box = await this.page.locator('canvas').first().boundingBox();
+        const box = await this.peek(`(() => {
+            const canvas = document.querySelector('canvas');
+            if (!canvas) return null;
+            const { x, y, width, height } = canvas.getBoundingClientRect();
+            return { x, y, width, height };
+        })()`);
         if (!box) throw new Error('the page shows no canvas');
         return gameArea(box);
     }
 
+    // The viewport at one pixel per CSS pixel, taken straight from the browser so that the look is
+    // no gesture of the page's (see peek).
     async look() {
-        const png = await this.page.screenshot({ scale: 'css' });
-        return new Picture(decodePng(png), await this.area(), 1);
+        const { width, height } = PHONE.viewport;
+        const { data } = await this.cdp.send('Page.captureScreenshot', {
+            format: 'png',
+            clip: { x: 0, y: 0, width, height, scale: 1 },
+        });
+        return new Picture(decodePng(Buffer.from(data, 'base64')), await this.area(), 1);
     }
 
     // Waits until the page shows screen `name` (see SCREENS), looking every `pollMs`; fails saying

@@ -12,6 +12,9 @@ export const BUTTONS = {
     adClose: [652, 72],
 };
 
+// Grass on the tutorial's screen where a tap meets nothing (the main screen's level banner is there).
+export const BARE_GRASS = [555, 94];
+
 // The player's grid: three rows of five, narrower at the back; a unit stands on its cell's centre.
 const ROWS = [
     { y: 637, x: [138, 249, 360, 471, 582] },
