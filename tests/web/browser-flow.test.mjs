@@ -6,8 +6,12 @@
 //   REX_WEB_PAGE      the page in it (default index.html)
 //   REX_WEB_TEST_OUT  where the figures, the main screen's picture and a failed step's picture go
 //                     (default build-web-test/ in the checkout)
+//   REX_GAME          the native game, which writes the save of the full-size battle (default
+//                     build/rexrifles in the checkout; without it that battle is skipped)
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
@@ -18,10 +22,12 @@ import { cropDistance } from './lib/picture.mjs';
 import { serveFolder } from './lib/server.mjs';
 import { frameFigures, sizeFigures } from './lib/figures.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
 const buildDir = process.env.REX_WEB_BUILD || join(root, 'build-web');
 const pageName = process.env.REX_WEB_PAGE || 'index.html';
 const outDir = process.env.REX_WEB_TEST_OUT || join(root, 'build-web-test');
+const nativeGame = process.env.REX_GAME || join(root, 'build/rexrifles');
 
 // The whole first load (page, script, wasm, packed assets) must fit a phone's patience on a slow line.
 const DOWNLOAD_BUDGET_BYTES = 10_000_000;
@@ -33,6 +39,7 @@ let browser;
 let game;
 let broken = false;
 const battleFrames = [];
+const fullBattleFrames = [];
 const figures = {};
 
 before(async () => {
@@ -47,6 +54,7 @@ after(async () => {
     await browser?.close();
     server?.stop();
     if (battleFrames.length > 0) Object.assign(figures, frameFigures(battleFrames));
+    if (fullBattleFrames.length > 0) figures.fullBattle = frameFigures(fullBattleFrames);
     writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 });
 
@@ -94,14 +102,14 @@ async function closeAnyAdThenWaitFor(next, seconds) {
     return game.waitFor(next, 10);
 }
 
-// FIGHT, then the battle until the wheel opens, its frames timed.
-async function fight() {
+// FIGHT, then the battle until the wheel opens, its frames timed into `frames`.
+async function fight(frames = battleFrames) {
     await game.tap(BUTTONS.fight);
     await game.waitFor('battle', 10);
     await game.startFrameClock();
     // Seldom looks: each screenshot costs the page a frame.
     await game.waitFor('wheel', 60, 1000);
-    battleFrames.push(...(await game.stopFrameClock()));
+    frames.push(...(await game.stopFrameClock()));
 }
 
 // COLLECT on the wheel, then screen `next`.
@@ -205,3 +213,33 @@ step('a reload brings back the level and the coins', async () => {
 step('nothing went wrong on the console while playing', async () => {
     assert.deepEqual(game.errors, []);
 }, { drives: false });
+
+// The save a player deep into the game has, written by the native game from full-army.rexs: the
+// files of its data folder that make the save.
+function nativeSave() {
+    const folder = mkdtempSync(join(tmpdir(), 'rex-full-army-'));
+    try {
+        const run = spawnSync(
+            nativeGame,
+            ['--headless', '--seed', '7', '--data-dir', folder, '--assets', join(root, 'assets'), '--script', join(here, 'full-army.rexs')],
+            { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null' }, encoding: 'utf8' },
+        );
+        assert.equal(run.status, 0, `${nativeGame} could not write the save: ${run.stderr}${run.stdout}`);
+        const files = readdirSync(folder).filter((name) => name.startsWith('save.db'));
+        return Object.fromEntries(files.map((name) => [name, readFileSync(join(folder, name))]));
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+test('a full-size battle in the browser: 15 against 15 at level 45, from a kept save, its frames timed', async (t) => {
+    if (!existsSync(nativeGame)) return t.skip(`no ${nativeGame} to write the save (make test builds it)`);
+    await game?.close();
+    game = await GamePage.open(browser, server.url + pageName, nativeSave());
+    await game.ready(90);
+    const board = await closeAnyAdThenWaitFor('main', 30);
+    // The units behind stand on the rings of the rows in front; the front row's rings show.
+    for (let cell = 10; cell < 15; cell++) assert.ok(board.hasUnitOn(cell), `no unit on player cell ${cell}`);
+    await fight(fullBattleFrames);
+    assert.deepEqual(game.errors, []);
+});

@@ -30,10 +30,13 @@ export function launchChromium() {
 }
 
 export class GamePage {
-    static async open(browser, url) {
+    // `saveFiles` (name to bytes), when given, is the save the page finds kept in the browser, as
+    // if an earlier visit had left it: a new context has no save of its own.
+    static async open(browser, url, saveFiles = null) {
         const context = await browser.newContext(PHONE);
         const page = await context.newPage();
         const game = new GamePage(context, page, await context.newCDPSession(page));
+        if (saveFiles) await keepSave(page, url, saveFiles);
         await page.goto(url);
         return game;
     }
@@ -201,6 +204,46 @@ export class GamePage {
     async close() {
         await this.context.close();
     }
+}
+
+// The save folder in IndexedDB as Emscripten's IDBFS keeps it (database and store names, version,
+// its timestamp index, one record per file under the folder), written by a blank page of the same
+// origin standing in for the game's page, which therefore has not started yet.
+const SAVE_FOLDER = '/rexrifles';
+const IDBFS_VERSION = 21;
+const IDBFS_STORE = 'FILE_DATA';
+const FILE_MODE = 0o100600;
+
+async function keepSave(page, url, saveFiles) {
+    await page.route(url, (route) =>
+        route.fulfill({ contentType: 'text/html', body: '<!doctype html><link rel="icon" href="data:,">' }),
+    );
+    await page.goto(url);
+    const files = Object.entries(saveFiles).map(([name, bytes]) => [name, [...bytes]]);
+    await page.evaluate(
+        async ({ folder, version, storeName, mode, files }) => {
+            const db = await new Promise((resolve, reject) => {
+                const request = indexedDB.open(folder, version);
+                request.onupgradeneeded = () =>
+                    request.result.createObjectStore(storeName).createIndex('timestamp', 'timestamp', { unique: false });
+                request.onsuccess = () => resolve(request.result);
+                request.onerror = () => reject(request.error);
+            });
+            const transaction = db.transaction(storeName, 'readwrite');
+            const store = transaction.objectStore(storeName);
+            const timestamp = new Date();
+            for (const [name, bytes] of files) {
+                store.put({ timestamp, mode, contents: Uint8Array.from(bytes) }, `${folder}/${name}`);
+            }
+            await new Promise((resolve, reject) => {
+                transaction.oncomplete = resolve;
+                transaction.onerror = () => reject(transaction.error);
+            });
+            db.close();
+        },
+        { folder: SAVE_FOLDER, version: IDBFS_VERSION, storeName: IDBFS_STORE, mode: FILE_MODE, files },
+    );
+    await page.unroute(url);
 }
 
 async function downloadOf(request) {
