@@ -10,6 +10,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     throw std::runtime_error("ChildProcess: a browser cannot start " + program.string());
 }
 ChildProcess::~ChildProcess() = default;
+void ChildProcess::Stop() {}
 bool ChildProcess::Poll(bool) { return true; }
 std::optional<std::string> ChildProcess::Output() const { return std::nullopt; }
 void ChildProcess::Reap() {}
